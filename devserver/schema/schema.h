@@ -1,0 +1,16 @@
+// The server database's schema, embedded in the program: one script per dialect.
+#pragma once
+
+#include <QStringList>
+
+namespace qdschema {
+
+enum class Dialect { SQLite, PostgreSQL };
+
+// The statements of the schema script for the dialect, in order, without their ';'.
+QStringList statements(Dialect dialect);
+
+// Names of every table of the schema (the view qdbookrowprog included), in creation order.
+QStringList tableNames();
+
+} // namespace qdschema

@@ -1,0 +1,100 @@
+#include "target.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+
+namespace qdschema {
+
+bool Target::parse(const QString &text, Target &out)
+{
+    if (text.startsWith(QLatin1String("sqlite:"))) {
+        out = Target{};
+        out.dialect = Dialect::SQLite;
+        out.sqlitePath = text.mid(7);
+        return !out.sqlitePath.isEmpty();
+    }
+    if (text.startsWith(QLatin1String("postgres://")) || text.startsWith(QLatin1String("postgresql://"))) {
+        const QUrl url(text);
+        if (!url.isValid() || url.host().isEmpty())
+            return false;
+        out = Target{};
+        out.dialect = Dialect::PostgreSQL;
+        out.host = url.host();
+        out.port = url.port(5432);
+        out.user = url.userName();
+        out.password = url.password();
+        out.database = url.path().mid(1);
+        return !out.database.isEmpty();
+    }
+    return false;
+}
+
+QString Target::toString() const
+{
+    if (dialect == Dialect::SQLite)
+        return QStringLiteral("sqlite:") + sqlitePath;
+    return QStringLiteral("postgres://%1@%2:%3/%4").arg(user, host).arg(port).arg(database);
+}
+
+QString odbcConnectionString(const Target &t)
+{
+    if (t.dialect == Dialect::SQLite)
+        return QStringLiteral("DRIVER=SQLite3;Database=%1").arg(t.sqlitePath);
+    QString s = QStringLiteral("DRIVER={PostgreSQL Unicode};Server=%1;Port=%2;Database=%3")
+                    .arg(t.host).arg(t.port).arg(t.database);
+    if (!t.user.isEmpty())
+        s += QStringLiteral(";Uid=") + t.user;
+    if (!t.password.isEmpty())
+        s += QStringLiteral(";Pwd=") + t.password;
+    return s;
+}
+
+QSqlDatabase openNative(const Target &t, const QString &name, QString *error)
+{
+    QSqlDatabase db;
+    if (t.dialect == Dialect::SQLite) {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(t.sqlitePath);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    } else {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(t.host);
+        db.setPort(t.port);
+        db.setDatabaseName(t.database);
+        db.setUserName(t.user);
+        db.setPassword(t.password);
+    }
+    if (!db.open()) {
+        if (error)
+            *error = db.lastError().text();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+        return QSqlDatabase();
+    }
+    if (t.dialect == Dialect::SQLite) {
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("pragma journal_mode=wal"));
+    }
+    return db;
+}
+
+bool createSchema(QSqlDatabase &db, Dialect dialect, QString *error)
+{
+    QSqlQuery q(db);
+    for (const QString &statement : statements(dialect)) {
+        if (!q.exec(statement)) {
+            if (error)
+                *error = statement + QStringLiteral(": ") + q.lastError().text();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool hasSchema(QSqlDatabase &db)
+{
+    return db.tables(QSql::Tables).contains(QStringLiteral("qdusers"));
+}
+
+} // namespace qdschema
