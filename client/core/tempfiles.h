@@ -1,0 +1,28 @@
+// The run's registry of temporary files.
+//
+// Every temporary file of the client is made here and deleted with all the others at the end of the
+// run. A file is created exclusively (never "name now, create later"), so no other process can slip
+// in a file or a link of its own under the same name.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace qdutil {
+
+// Creates a new, empty, uniquely named file in the system temporary folder, named prefix + random
+// letters + "." + extension, registers it and returns its path. Returns an empty string when the
+// file cannot be created. The registry has no fixed size: a long session that views many faxes
+// keeps working, and everything is still deleted at the end.
+QString MakeTempFile(const QString &prefix, const QString &extension);
+
+// Deletes every registered file and empties the registry.
+void DeleteTempFiles();
+
+// The registered paths, oldest first.
+QStringList RegisteredTempFiles();
+
+// Removes one file from the disk and from the registry (used when a download fails).
+void DiscardTempFile(const QString &path);
+
+} // namespace qdutil
