@@ -4,6 +4,8 @@
 #include <QSqlQuery>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace qdschema {
 
 bool Target::parse(const QString &text, Target &out)
@@ -37,16 +39,34 @@ QString Target::toString() const
     return QStringLiteral("postgres://%1@%2:%3/%4").arg(user, host).arg(port).arg(database);
 }
 
+namespace {
+
+// A value of an ODBC connection string: braced (with "}" doubled) when it holds a character that
+// would otherwise end it or start another attribute.
+QString odbcValue(const QString &value)
+{
+    static const QString special = QStringLiteral(";{}=");
+    const bool needsBraces = value != value.trimmed()
+        || std::any_of(value.begin(), value.end(), [](QChar c) { return special.contains(c); });
+    if (!needsBraces)
+        return value;
+    QString v = value;
+    v.replace(QLatin1Char('}'), QLatin1String("}}"));
+    return QLatin1Char('{') + v + QLatin1Char('}');
+}
+
+} // namespace
+
 QString odbcConnectionString(const Target &t)
 {
     if (t.dialect == Dialect::SQLite)
-        return QStringLiteral("DRIVER=SQLite3;Database=%1").arg(t.sqlitePath);
+        return QStringLiteral("DRIVER=SQLite3;Database=") + odbcValue(t.sqlitePath);
     QString s = QStringLiteral("DRIVER={PostgreSQL Unicode};Server=%1;Port=%2;Database=%3")
-                    .arg(t.host).arg(t.port).arg(t.database);
+                    .arg(odbcValue(t.host)).arg(t.port).arg(odbcValue(t.database));
     if (!t.user.isEmpty())
-        s += QStringLiteral(";Uid=") + t.user;
+        s += QStringLiteral(";Uid=") + odbcValue(t.user);
     if (!t.password.isEmpty())
-        s += QStringLiteral(";Pwd=") + t.password;
+        s += QStringLiteral(";Pwd=") + odbcValue(t.password);
     return s;
 }
 

@@ -1,0 +1,23 @@
+// Running one statement with its values bound by position, the way every statement of the
+// client's database layer runs: no value is ever placed into the SQL text.
+#pragma once
+
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+
+namespace qddb {
+
+// A value as it is bound: a null text becomes an empty text, because the database stores no
+// nulls ("not set" is an empty text).
+QVariant boundValue(const QVariant &value);
+
+// Prepares `sql` on `query` (made forward-only first, so drivers can fetch lazily), binds
+// `values` in order and executes it. On failure returns false and sets *error to the driver's
+// text.
+bool execBound(QSqlQuery &query, const QString &sql, const QVariantList &values, QString *error);
+
+// The driver's text of the query's last error.
+QString errorText(const QSqlQuery &query);
+
+} // namespace qddb
