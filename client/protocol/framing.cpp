@@ -74,7 +74,7 @@ QByteArray replyBlock(bool ok, More more, const QByteArray &line)
 {
     QByteArray block(BlockSize, '\0');
     block[0] = ok ? 'O' : 'K';
-    block[1] = char(more);
+    block[1] = more == More::Last ? (ok ? 'K' : 'O') : char(more);
     QByteArray text = line;
     const int zero = text.indexOf('\0');
     if (zero >= 0)

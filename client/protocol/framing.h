@@ -29,8 +29,9 @@ QByteArray commandBlock(const QString &text);
 // The command text of a received command block (up to the first zero byte).
 QString commandText(const QByteArray &block);
 
-// Continuation values of a reply block.
-enum class More : char { Last = 'K', NextBlock = 'N', NextReply = 'T' };
+// Continuation values of a reply block. The last block of a reply carries the second letter of
+// its status word: "OK" for success, "KO" for failure.
+enum class More : char { Last = 0, NextBlock = 'N', NextReply = 'T' };
 
 // One reply block: status 'O' for success or 'K' for failure, the continuation byte and one line
 // (cut to 126 bytes).

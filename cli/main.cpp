@@ -1,0 +1,108 @@
+// qdmx-cli: the administrator's protocol console.
+//
+// Connects to a messaging server, logs in, then sends commands given as arguments (or, without
+// any, read one per line from standard input), printing every reply line. "store FILE" uploads a
+// file and "retrieve COMMAND OUTFILE" downloads the file that COMMAND announces. The exit status is
+// 0 when every command succeeded, 1 at the first refused command (later ones are not sent unless
+// --keep-going), 2 for usage errors and 3 when the connection or the login fails.
+#include "clicommands.h"
+#include "password.h"
+#include "qdmxconn.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("qdmx-cli"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "QDMX protocol console.\n"
+        "Commands are sent as written, e.g. getsrvname, 'qdchghandle \"T\"\"1234\"'.\n"
+        "Special forms: 'store FILE' uploads FILE; 'retrieve COMMAND OUTFILE' downloads the file\n"
+        "that COMMAND announces (COMMAND may contain blanks: the last word is OUTFILE).\n"
+        "The password comes from --password-file, else from $QDMX_PASSWORD, else from a prompt."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("Commands to send, in order."),
+                                 QStringLiteral("[command...]"));
+    const QCommandLineOption host({QStringLiteral("H"), QStringLiteral("host")},
+                                  QStringLiteral("Server address (default 127.0.0.1)."), QStringLiteral("host"),
+                                  QStringLiteral("127.0.0.1"));
+    const QCommandLineOption port({QStringLiteral("p"), QStringLiteral("port")},
+                                  QStringLiteral("Server port (default 7300)."), QStringLiteral("port"),
+                                  QStringLiteral("7300"));
+    const QCommandLineOption user({QStringLiteral("u"), QStringLiteral("user")}, QStringLiteral("Login name."),
+                                  QStringLiteral("user"));
+    const QCommandLineOption passwordFile(QStringLiteral("password-file"),
+                                          QStringLiteral("Read the password from the first line of FILE."),
+                                          QStringLiteral("file"));
+    const QCommandLineOption timeout(QStringLiteral("timeout"),
+                                     QStringLiteral("Socket wait in milliseconds (default 5000)."),
+                                     QStringLiteral("ms"), QStringLiteral("5000"));
+    const QCommandLineOption keepGoing(QStringLiteral("keep-going"),
+                                       QStringLiteral("Go on after a refused command."));
+    parser.addOptions({host, port, user, passwordFile, timeout, keepGoing});
+    parser.process(app);
+
+    QTextStream err(stderr);
+    bool portOk = false;
+    const int portValue = parser.value(port).toInt(&portOk);
+    bool timeoutOk = false;
+    const int timeoutValue = parser.value(timeout).toInt(&timeoutOk);
+    if (!parser.isSet(user) || !portOk || portValue <= 0 || portValue > 65535 || !timeoutOk || timeoutValue <= 0) {
+        err << "qdmx-cli: --user is required; --port and --timeout take positive numbers (see --help)\n";
+        return 2;
+    }
+
+    QString password;
+    QString problem;
+    if (!qdcli::ReadPassword(parser.value(passwordFile), password, problem)) {
+        err << "qdmx-cli: " << problem << '\n';
+        return 2;
+    }
+
+    TQDMXConn conn;
+    conn.SetServer(parser.value(host));
+    conn.SetPort(portValue);
+    conn.SetUser(parser.value(user));
+    conn.SetPassword(password);
+    conn.SetTimeout(timeoutValue);
+    QString error;
+    if (!conn.Connect(&error)) {
+        err << "qdmx-cli: cannot log in to " << conn.Server() << ':' << conn.Port() << ": " << error << '\n';
+        return 3;
+    }
+
+    QTextStream out(stdout);
+    qdcli::Console console(conn, out, err);
+    int status = 0;
+    auto runOne = [&](const QString &command) {
+        if (command.trimmed().isEmpty())
+            return true;
+        if (console.Run(command))
+            return true;
+        status = 1;
+        return parser.isSet(keepGoing);
+    };
+
+    const QStringList commands = parser.positionalArguments();
+    if (!commands.isEmpty()) {
+        for (const QString &c : commands)
+            if (!runOne(c))
+                break;
+    } else {
+        QTextStream in(stdin);
+        QString line;
+        while (in.readLineInto(&line))
+            if (!runOne(line))
+                break;
+    }
+    conn.Disconnect();
+    conn.DeleteTempFiles();
+    return status;
+}

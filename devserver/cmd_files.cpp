@@ -1,0 +1,140 @@
+// Uploads, the users' configuration files and the per-connection document group.
+#include "commands.h"
+#include "postscript.h"
+#include "server.h"
+#include "session.h"
+#include "tiffpages.h"
+
+#include <QFile>
+
+#include <cstdio>
+
+namespace qdserver::handlers {
+
+namespace {
+
+constexpr int MaxGroupDocuments = 200;
+
+// The configuration of a user may be read and written by that user and by administrators.
+bool mayUseIni(Session &s, const QString &user)
+{
+    if (user != s.user().user && s.user().type != QLatin1String("A")) {
+        s.ko(QStringLiteral("configurazione di un altro utente non accessibile"));
+        return false;
+    }
+    if (!s.server().db().user(user)) {
+        s.ko(QStringLiteral("utente sconosciuto: ") + user.left(40));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void store(Session &s, const QString &args)
+{
+    qint64 size = 0;
+    if (!isDecimal(args.trimmed())) {
+        s.ko(QStringLiteral("dimensione non valida"));
+        return;
+    }
+    size = args.trimmed().toLongLong();
+    s.expectUpload(size);
+}
+
+void qdgetuserini(Session &s, const QString &args)
+{
+    QStringList v;
+    if (!argsQQ(s, args, 1, v) || !mayUseIni(s, v[0]))
+        return;
+    const QString path = s.server().spool().userIniPath(v[0]);
+    if (!QFile::exists(path)) {
+        s.ko(QStringLiteral("configurazione utente non presente"));
+        return;
+    }
+    s.startDownload(path, false);
+}
+
+void qdputuserini(Session &s, const QString &args)
+{
+    QStringList v;
+    if (!argsQQ(s, args, 1, v) || !mayUseIni(s, v[0]))
+        return;
+    const QString stored = s.takeStored();
+    if (stored.isEmpty()) {
+        s.ko(QStringLiteral("nessun file ricevuto"));
+        return;
+    }
+    const QString path = s.server().spool().userIniPath(v[0]);
+    // Replace in one step: readers see the old file or the new one, never half of it.
+    if (::rename(QFile::encodeName(stored).constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(stored);
+        s.ko(QStringLiteral("impossibile salvare la configurazione"));
+        return;
+    }
+    s.ok();
+}
+
+void qdgroupnew(Session &s, const QString &)
+{
+    s.clearGroup();
+    s.ok();
+}
+
+void qdgroupadd(Session &s, const QString &args)
+{
+    const QString type = args.trimmed().toLower();
+    const bool tiff = type == QLatin1String("tiff") || type == QLatin1String("tif");
+    if (!tiff && type != QLatin1String("ps")) {
+        s.ko(QStringLiteral("tipo documento non gestito: ") + args.trimmed().left(20));
+        return;
+    }
+    if (s.group().size() >= MaxGroupDocuments) {
+        s.ko(QStringLiteral("troppi documenti nel gruppo"));
+        return;
+    }
+    const QString stored = s.takeStored();
+    if (stored.isEmpty()) {
+        s.ko(QStringLiteral("nessun file ricevuto"));
+        return;
+    }
+    if (tiff) {
+        if (tiffInfo(stored).pages == 0) {
+            QFile::remove(stored);
+            s.ko(QStringLiteral("documento TIFF non leggibile"));
+            return;
+        }
+        s.group() << stored;
+        s.ok();
+        return;
+    }
+    const QString out = s.server().spool().newTempPath(QStringLiteral("tif"));
+    QString error;
+    const bool done = !out.isEmpty() && renderPostScript(stored, out, &error);
+    QFile::remove(stored);
+    if (!done || tiffInfo(out).pages == 0) {
+        QFile::remove(out);
+        s.ko(error.isEmpty() ? QStringLiteral("conversione PostScript fallita") : error);
+        return;
+    }
+    s.group() << out;
+    s.ok();
+}
+
+void qdgroupcat(Session &s, const QString &)
+{
+    if (s.group().isEmpty()) {
+        s.ko(QStringLiteral("gruppo documenti vuoto"));
+        return;
+    }
+    const QString out = s.server().spool().newTempPath(QStringLiteral("tif"));
+    QString error;
+    if (out.isEmpty() || !joinTiffs(s.group(), out, 0, &error)) {
+        QFile::remove(out);
+        s.ko(error.isEmpty() ? QStringLiteral("impossibile unire il gruppo") : error);
+        return;
+    }
+    s.startDownload(out, true);
+}
+
+} // namespace qdserver::handlers

@@ -1,0 +1,122 @@
+// Login, server information and the users' messages.
+#include "commands.h"
+#include "server.h"
+#include "session.h"
+
+#include <QCoreApplication>
+#include <QtGlobal>
+
+namespace qdserver::handlers {
+
+void user(Session &s, const QString &args)
+{
+    if (s.loggedIn()) {
+        s.ko(QStringLiteral("utente già collegato"));
+        return;
+    }
+    const QString name = args.trimmed();
+    if (name.isEmpty()) {
+        s.ko(QStringLiteral("nome utente mancante"));
+        return;
+    }
+    // Whether the user exists is told only after the password, never here.
+    s.setPendingUser(name);
+    s.ok();
+}
+
+void pass(Session &s, const QString &args)
+{
+    if (s.loggedIn()) {
+        s.ko(QStringLiteral("utente già collegato"));
+        return;
+    }
+    const QString name = s.pendingUser();
+    s.setPendingUser({});
+    if (name.isEmpty()) {
+        s.ko(QStringLiteral("utente non indicato"));
+        return;
+    }
+    const auto info = s.server().db().user(name);
+    // "PROPR" stands for a fax's owner in the rules: it is not a person and never logs in.
+    if (!info || name == QLatin1String("PROPR") || info->pass != args) {
+        s.ko(QStringLiteral("utente o password non validi"));
+        return;
+    }
+    s.setUser(*info);
+    s.ok();
+}
+
+void getrev(Session &s, const QString &)
+{
+    s.ok(QString::number(s.server().options().revision));
+}
+
+void getsrvname(Session &s, const QString &)
+{
+    s.ok(s.server().options().name);
+}
+
+void qdgetmodules(Session &s, const QString &)
+{
+    s.reply(true, s.server().options().modules);
+}
+
+void qdsrvrelease(Session &s, const QString &)
+{
+    const Server &srv = s.server();
+    s.reply(true, {QStringLiteral("qdmx-devserver %1").arg(QCoreApplication::applicationVersion().isEmpty()
+                                                                 ? QStringLiteral("4.3.9")
+                                                                 : QCoreApplication::applicationVersion()),
+                   QStringLiteral("Server di riferimento QDMX - nome %1").arg(srv.options().name),
+                   QStringLiteral("Revisione protocollo %1").arg(srv.options().revision),
+                   QStringLiteral("Qt %1").arg(QString::fromLatin1(qVersion()))});
+}
+
+void qdlistusr(Session &s, const QString &)
+{
+    // user, connection id, address, login time, last command
+    QStringList lines;
+    for (Session *other : s.server().loggedInSessions())
+        lines << QStringLiteral("%1,%2,%3,%4,%5")
+                     .arg(other->user().user)
+                     .arg(other->id())
+                     .arg(other->address(),
+                          other->loginTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
+                          other->lastCommand());
+    s.reply(true, lines);
+}
+
+void qdmsgusrsend(Session &s, const QString &args)
+{
+    QStringList v;
+    if (!argsQQ(s, args, 3, v))
+        return;
+    const QString &user = v[0], &pid = v[1], &text = v[2];
+    if (pid.isEmpty() || (pid == QLatin1String("ALL") && user.isEmpty())) {
+        s.ko(QStringLiteral("destinatario del messaggio non valido"));
+        return;
+    }
+    if (text.isEmpty()) {
+        s.ko(QStringLiteral("messaggio vuoto"));
+        return;
+    }
+    if (s.server().deliverMessage(s, user, pid, text) == 0) {
+        s.ko(QStringLiteral("nessun utente connesso corrisponde al destinatario"));
+        return;
+    }
+    s.ok();
+}
+
+void qdgetntrans(Session &s, const QString &)
+{
+    const qint64 counter = s.server().db().changeCounter();
+    if (counter < 0) {
+        s.ko(QStringLiteral("errore del database"));
+        return;
+    }
+    QStringList lines{QStringLiteral("S %1").arg(counter)};
+    lines += s.takeMessages();
+    s.reply(true, lines);
+}
+
+} // namespace qdserver::handlers

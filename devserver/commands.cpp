@@ -1,0 +1,162 @@
+#include "commands.h"
+
+#include "framing.h"
+#include "session.h"
+
+#include <QHash>
+
+namespace qdserver {
+
+namespace {
+
+struct Entry {
+    Handler handler;
+    bool needsLogin;
+};
+
+const QHash<QString, Entry> &table()
+{
+    using namespace handlers;
+    static const QHash<QString, Entry> t = {
+        {QStringLiteral("pass"), {pass, false}},
+        {QStringLiteral("getrev"), {getrev, true}},
+        {QStringLiteral("getsrvname"), {getsrvname, true}},
+        {QStringLiteral("qdgetmodules"), {qdgetmodules, true}},
+        {QStringLiteral("qdsrvrelease"), {qdsrvrelease, true}},
+        {QStringLiteral("qdlistusr"), {qdlistusr, true}},
+        {QStringLiteral("qdmsgusrsend"), {qdmsgusrsend, true}},
+        {QStringLiteral("qdgetntrans"), {qdgetntrans, true}},
+        {QStringLiteral("store"), {store, true}},
+        {QStringLiteral("qdgetuserini"), {qdgetuserini, true}},
+        {QStringLiteral("qdputuserini"), {qdputuserini, true}},
+        {QStringLiteral("qdgroupnew"), {qdgroupnew, true}},
+        {QStringLiteral("qdgroupadd"), {qdgroupadd, true}},
+        {QStringLiteral("qdgroupcat"), {qdgroupcat, true}},
+        {QStringLiteral("delete"), {deleteFax, true}},
+        {QStringLiteral("qdswapsto"), {qdswapsto, true}},
+        {QStringLiteral("qdchghandle"), {qdchghandle, true}},
+        {QStringLiteral("qdchgtydocu"), {qdchgtydocu, true}},
+        {QStringLiteral("qdchgtytime"), {qdchgtytime, true}},
+        {QStringLiteral("retrieveid"), {retrieveid, true}},
+        {QStringLiteral("retrieveidnocov"), {retrieveidnocov, true}},
+        {QStringLiteral("object"), {object, true}},
+        {QStringLiteral("comment"), {comment, true}},
+        {QStringLiteral("dest"), {dest, true}},
+        {QStringLiteral("newdest"), {newdest, true}},
+        {QStringLiteral("cover"), {cover, true}},
+        {QStringLiteral("back"), {back, true}},
+        {QStringLiteral("datetime"), {datetime, true}},
+        {QStringLiteral("priority"), {priority, true}},
+        {QStringLiteral("tries"), {tries, true}},
+        {QStringLiteral("dials"), {dials, true}},
+        {QStringLiteral("tydocu"), {tydocu, true}},
+        {QStringLiteral("tytime"), {tytime, true}},
+        {QStringLiteral("line"), {line, true}},
+        {QStringLiteral("faxfile"), {faxfile, true}},
+        {QStringLiteral("voicefile"), {voicefile, true}},
+        {QStringLiteral("sfstart"), {sfstart, true}},
+        {QStringLiteral("smsstart"), {smsstart, true}},
+    };
+    return t;
+}
+
+// Commands of the protocol that this server does not carry out (yet): answered with a KO that
+// names them, so a client tells them apart from typing errors.
+const QStringList &unsupported()
+{
+    static const QStringList list = {
+        QStringLiteral("qstatus"), QStringLiteral("qabort"), QStringLiteral("sfresend"),
+        QStringLiteral("copyfax"), QStringLiteral("recheck"), QStringLiteral("qdprint"),
+        QStringLiteral("qadjust"), QStringLiteral("remforce"), QStringLiteral("retrievevoiceid"),
+        QStringLiteral("cvstore"), QStringLiteral("cvretrieve"), QStringLiteral("cvdelete"),
+        QStringLiteral("qdliststart"), QStringLiteral("qdlistpush"), QStringLiteral("qdexpxmllist"),
+        QStringLiteral("qdexphtmllist"), QStringLiteral("qdexpxml"), QStringLiteral("qdexphtml"),
+        QStringLiteral("qdexphtmltpl"), QStringLiteral("qdimpxml"), QStringLiteral("qdmd5recheck"),
+        QStringLiteral("qdpathrecalc"), QStringLiteral("dialtest"), QStringLiteral("dialtestnew"),
+        QStringLiteral("numtestnew"), QStringLiteral("qdsrvgetini"), QStringLiteral("qdsrvputini"),
+        QStringLiteral("reboot"), QStringLiteral("qderrorcli"), QStringLiteral("qdwksopupg"),
+        QStringLiteral("qdwksoppoll"), QStringLiteral("qdwksopdld"), QStringLiteral("qdwksstore"),
+        QStringLiteral("qdwksopdel"), QStringLiteral("qdquslist"), QStringLiteral("qdqusstore"),
+        QStringLiteral("qdqusinst"), QStringLiteral("qdqusdeinst"), QStringLiteral("qdqusdel"),
+        QStringLiteral("qdqustest")};
+    return list;
+}
+
+// Printable form of an unknown command word for a reply line.
+QString shown(const QString &word)
+{
+    QString out;
+    for (QChar c : word.left(40))
+        out += c.isPrint() ? c : QLatin1Char('?');
+    return out;
+}
+
+} // namespace
+
+void dispatchCommand(Session &s, const QString &text)
+{
+    // The login name command starts with a blank: " user NAME".
+    if (text.startsWith(QLatin1String(" user "))) {
+        handlers::user(s, text.mid(6));
+        return;
+    }
+    const int blank = int(text.indexOf(QLatin1Char(' ')));
+    const QString word = blank < 0 ? text : text.left(blank);
+    const QString args = blank < 0 ? QString() : text.mid(blank + 1);
+    const auto it = table().constFind(word);
+    if (it == table().cend()) {
+        if (!s.loggedIn())
+            s.ko(QStringLiteral("utente non collegato"));
+        else if (unsupported().contains(word))
+            s.ko(QStringLiteral("comando non supportato: ") + word);
+        else
+            s.ko(QStringLiteral("comando sconosciuto: ") + shown(word));
+        return;
+    }
+    if (it->needsLogin && !s.loggedIn()) {
+        s.ko(QStringLiteral("utente non collegato"));
+        return;
+    }
+    it->handler(s, args);
+}
+
+bool argsQ(Session &s, const QString &args, int count, QStringList &values)
+{
+    if (!qdframing::splitQ(args, values) || values.size() != count) {
+        s.ko(QStringLiteral("argomenti non validi: attesi %1 valori tra virgolette").arg(count));
+        return false;
+    }
+    return true;
+}
+
+bool argsQQ(Session &s, const QString &args, int count, QStringList &values)
+{
+    if (!qdframing::splitQQ(args, count, values)) {
+        s.ko(QStringLiteral("argomenti non validi: attesi %1 valori tra virgolette").arg(count));
+        return false;
+    }
+    return true;
+}
+
+bool isDecimal(const QString &text)
+{
+    if (text.isEmpty() || text.size() > 18)
+        return false;
+    for (QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+bool argNumber(Session &s, const QString &text, qint64 min, qint64 max, qint64 &value)
+{
+    const QString t = text.trimmed();
+    if (!isDecimal(t) || t.toLongLong() < min || t.toLongLong() > max) {
+        s.ko(QStringLiteral("numero non valido: %1").arg(t.left(30)));
+        return false;
+    }
+    value = t.toLongLong();
+    return true;
+}
+
+} // namespace qdserver

@@ -1,0 +1,69 @@
+// Command dispatch: the command word of a block selects its handler; the rest of the text is the
+// handler's arguments. Handlers answer through the session (one reply, or a transfer).
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace qdserver {
+
+class Session;
+
+using Handler = void (*)(Session &, const QString &args);
+
+void dispatchCommand(Session &session, const QString &text);
+
+// Argument helpers shared by the handlers; each answers KO itself and returns false on bad input.
+bool argsQ(Session &s, const QString &args, int count, QStringList &values);
+bool argsQQ(Session &s, const QString &args, int count, QStringList &values);
+bool argNumber(Session &s, const QString &text, qint64 min, qint64 max, qint64 &value);
+bool isDecimal(const QString &text);
+
+// Handlers, by group (each group in its own file).
+namespace handlers {
+// Login and server information (cmd_session.cpp)
+void user(Session &, const QString &);
+void pass(Session &, const QString &);
+void getrev(Session &, const QString &);
+void getsrvname(Session &, const QString &);
+void qdgetmodules(Session &, const QString &);
+void qdsrvrelease(Session &, const QString &);
+void qdlistusr(Session &, const QString &);
+void qdmsgusrsend(Session &, const QString &);
+void qdgetntrans(Session &, const QString &);
+// Files (cmd_files.cpp)
+void store(Session &, const QString &);
+void qdgetuserini(Session &, const QString &);
+void qdputuserini(Session &, const QString &);
+void qdgroupnew(Session &, const QString &);
+void qdgroupadd(Session &, const QString &);
+void qdgroupcat(Session &, const QString &);
+// Stored faxes (cmd_fax.cpp)
+void deleteFax(Session &, const QString &);
+void qdswapsto(Session &, const QString &);
+void qdchghandle(Session &, const QString &);
+void qdchgtydocu(Session &, const QString &);
+void qdchgtytime(Session &, const QString &);
+void retrieveid(Session &, const QString &);
+void retrieveidnocov(Session &, const QString &);
+// Submission (submission.cpp)
+void object(Session &, const QString &);
+void comment(Session &, const QString &);
+void dest(Session &, const QString &);
+void newdest(Session &, const QString &);
+void cover(Session &, const QString &);
+void back(Session &, const QString &);
+void datetime(Session &, const QString &);
+void priority(Session &, const QString &);
+void tries(Session &, const QString &);
+void dials(Session &, const QString &);
+void tydocu(Session &, const QString &);
+void tytime(Session &, const QString &);
+void line(Session &, const QString &);
+void faxfile(Session &, const QString &);
+void voicefile(Session &, const QString &);
+void sfstart(Session &, const QString &);
+void smsstart(Session &, const QString &);
+} // namespace handlers
+
+} // namespace qdserver

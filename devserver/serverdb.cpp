@@ -1,0 +1,230 @@
+#include "serverdb.h"
+
+#include <QAtomicInt>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace qdserver {
+
+namespace {
+
+QAtomicInt connectionSerial;
+
+// The server's own bookkeeping, next to the shared schema: one row per key.
+//   ntrans  change counter of the history tables
+//   sto     last fax id handed out
+const char *const ServerTable =
+    "create table if not exists qdsrvstate (qdkey varchar(16) not null primary key, "
+    "qdvalue bigint not null default 0)";
+
+} // namespace
+
+Database::~Database()
+{
+    close();
+}
+
+bool Database::open(const qdschema::Target &target, bool initSchema, QString *error)
+{
+    close();
+    m_target = target;
+    m_connection = QStringLiteral("qdmx-devserver-%1").arg(connectionSerial.fetchAndAddRelaxed(1));
+    m_db = qdschema::openNative(target, m_connection, error);
+    if (!m_db.isValid())
+        return false;
+    if (!qdschema::hasSchema(m_db)) {
+        if (!initSchema) {
+            *error = QStringLiteral("the database has no QDMX schema (use --init-schema)");
+            close();
+            return false;
+        }
+        if (!qdschema::createSchema(m_db, target.dialect, error)) {
+            close();
+            return false;
+        }
+    }
+    if (!ensureServerTable(error)) {
+        close();
+        return false;
+    }
+    return true;
+}
+
+void Database::close()
+{
+    if (m_connection.isEmpty())
+        return;
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connection);
+    m_connection.clear();
+}
+
+bool Database::ensureServerTable(QString *error)
+{
+    QSqlQuery q(m_db);
+    if (!m_db.tables(QSql::Tables).contains(QStringLiteral("qdsrvstate")) && !q.exec(QString::fromLatin1(ServerTable))) {
+        *error = q.lastError().text();
+        return false;
+    }
+    // The first fax id follows whatever the history already holds.
+    q.prepare(QStringLiteral(
+        "insert into qdsrvstate (qdkey, qdvalue) select :k, coalesce((select max(m) from "
+        "(select max(qdsto) as m from qdhistory union all select max(qdsto) from qdhistorysto) x), 0) "
+        "where not exists (select 1 from qdsrvstate where qdkey = :k2)"));
+    q.bindValue(QStringLiteral(":k"), QStringLiteral("sto"));
+    q.bindValue(QStringLiteral(":k2"), QStringLiteral("sto"));
+    if (!q.exec()) {
+        *error = q.lastError().text();
+        return false;
+    }
+    q.prepare(QStringLiteral("insert into qdsrvstate (qdkey, qdvalue) select :k, 0 "
+                             "where not exists (select 1 from qdsrvstate where qdkey = :k2)"));
+    q.bindValue(QStringLiteral(":k"), QStringLiteral("ntrans"));
+    q.bindValue(QStringLiteral(":k2"), QStringLiteral("ntrans"));
+    if (!q.exec()) {
+        *error = q.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+qint64 Database::bumpKey(const QString &key)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("update qdsrvstate set qdvalue = qdvalue + 1 where qdkey = :k"));
+    q.bindValue(QStringLiteral(":k"), key);
+    if (!q.exec()) {
+        m_lastError = q.lastError().text();
+        return -1;
+    }
+    q.prepare(QStringLiteral("select qdvalue from qdsrvstate where qdkey = :k"));
+    q.bindValue(QStringLiteral(":k"), key);
+    if (!q.exec() || !q.next()) {
+        m_lastError = q.lastError().text();
+        return -1;
+    }
+    return q.value(0).toLongLong();
+}
+
+qint64 Database::changeCounter()
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("select qdvalue from qdsrvstate where qdkey = :k"));
+    q.bindValue(QStringLiteral(":k"), QStringLiteral("ntrans"));
+    if (!q.exec() || !q.next()) {
+        m_lastError = q.lastError().text();
+        return -1;
+    }
+    return q.value(0).toLongLong();
+}
+
+bool Database::bumpCounter()
+{
+    return bumpKey(QStringLiteral("ntrans")) >= 0;
+}
+
+qint64 Database::nextFaxId()
+{
+    return bumpKey(QStringLiteral("sto"));
+}
+
+qint64 Database::nextBookIndex()
+{
+    QSqlQuery q(m_db);
+    if (m_target.dialect == qdschema::Dialect::PostgreSQL) {
+        if (!q.exec(QStringLiteral("select nextval from qdbookrowprog")) || !q.next())
+            return -1;
+        return q.value(0).toLongLong();
+    }
+    // SQLite: a one-row table, bumped and read under one write lock.
+    Transaction t(*this);
+    if (!t.ok() || !q.exec(QStringLiteral("update qdbookrowprog set nextval = nextval + 1"))
+        || !q.exec(QStringLiteral("select nextval from qdbookrowprog")) || !q.next())
+        return -1;
+    const qint64 v = q.value(0).toLongLong();
+    q.finish();
+    return t.commit() ? v : -1;
+}
+
+std::optional<UserInfo> Database::user(const QString &name)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("select qduser, qdpass, qdtype, qdgroup, qdname, qddeldeny, qdmoddeny "
+                             "from qdusers where qduser = :u"));
+    q.bindValue(QStringLiteral(":u"), name);
+    if (!q.exec()) {
+        m_lastError = q.lastError().text();
+        return std::nullopt;
+    }
+    if (!q.next())
+        return std::nullopt;
+    return UserInfo{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                    q.value(3).toString(), q.value(4).toString(), q.value(5).toString() == QLatin1String("T"),
+                    q.value(6).toString() == QLatin1String("T")};
+}
+
+bool Database::hasUsers()
+{
+    QSqlQuery q(m_db);
+    return q.exec(QStringLiteral("select count(*) from qdusers")) && q.next() && q.value(0).toLongLong() > 0;
+}
+
+QStringList Database::userNames()
+{
+    QStringList out;
+    QSqlQuery q(m_db);
+    if (q.exec(QStringLiteral("select qduser from qdusers where qduser <> 'PROPR' order by qduser")))
+        while (q.next())
+            out << q.value(0).toString();
+    return out;
+}
+
+Transaction::Transaction(Database &db) : m_db(db)
+{
+    if (db.dialect() == qdschema::Dialect::SQLite) {
+        QSqlQuery q(db.db());
+        m_ok = q.exec(QStringLiteral("begin immediate"));
+        if (!m_ok)
+            db.setLastError(q.lastError().text());
+    } else {
+        m_ok = db.db().transaction();
+        if (!m_ok)
+            db.setLastError(db.db().lastError().text());
+    }
+}
+
+Transaction::~Transaction()
+{
+    if (!m_ok || m_done)
+        return;
+    if (m_db.dialect() == qdschema::Dialect::SQLite) {
+        QSqlQuery q(m_db.db());
+        q.exec(QStringLiteral("rollback"));
+    } else {
+        m_db.db().rollback();
+    }
+}
+
+bool Transaction::commit()
+{
+    if (!m_ok || m_done)
+        return false;
+    m_done = true;
+    if (m_db.dialect() == qdschema::Dialect::SQLite) {
+        QSqlQuery q(m_db.db());
+        if (q.exec(QStringLiteral("commit")))
+            return true;
+        m_db.setLastError(q.lastError().text());
+        q.exec(QStringLiteral("rollback"));
+        return false;
+    }
+    if (m_db.db().commit())
+        return true;
+    m_db.setLastError(m_db.db().lastError().text());
+    m_db.db().rollback();
+    return false;
+}
+
+} // namespace qdserver

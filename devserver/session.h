@@ -1,0 +1,103 @@
+// One client connection: reads 128-byte command blocks, writes replies, and runs the two kinds of
+// file transfer of the protocol (uploads after "store", downloads announced by "OK <size>").
+//
+//   Command ──"store N"──▶ Upload (N raw bytes) ──▶ Command
+//   Command ──download──▶ DownloadAck (client "OK"/"KO") ──OK──▶ DownloadDone (client "OK") ──▶ Command
+#pragma once
+
+#include "serverdb.h"
+#include "submission.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QObject>
+#include <QStringList>
+
+class QFile;
+class QTcpSocket;
+
+namespace qdserver {
+
+class Server;
+
+class Session : public QObject {
+    Q_OBJECT
+public:
+    Session(QTcpSocket *socket, Server &server, int id);
+    ~Session() override;
+
+    Server &server() { return m_server; }
+    int id() const { return m_id; }
+    QString address() const { return m_address; }
+    QDateTime loginTime() const { return m_loginTime; }
+    QString lastCommand() const { return m_lastCommand; }
+
+    // Login state.
+    bool loggedIn() const { return m_user.has_value(); }
+    const UserInfo &user() const { return *m_user; }
+    void setPendingUser(const QString &name) { m_pendingUser = name; }
+    QString pendingUser() const { return m_pendingUser; }
+    void setUser(const UserInfo &u);
+
+    // Replies.
+    void reply(bool ok, const QStringList &lines = {});
+    void ok(const QString &line = {}) { reply(true, {line}); }
+    void ko(const QString &line) { reply(false, {line}); }
+
+    // Transfers. expectUpload answers the "store" command itself; startDownload answers the
+    // command with "OK <size>" and sends the file when the client confirms. The file is deleted
+    // afterwards when removeAfter is set.
+    void expectUpload(qint64 size);
+    void startDownload(const QString &path, bool removeAfter);
+
+    // The file uploaded by the last "store", not yet taken by a command (empty when none). The
+    // caller of take owns the file from then on.
+    QString takeStored();
+
+    // Per-connection work in progress.
+    Submission &submission() { return m_submission; }
+    QStringList &group() { return m_group; }          // converted TIFF files of the document group
+    void clearGroup();
+    void queueMessage(const QString &line) { m_messages << line; }
+    QStringList takeMessages();
+
+    void close();
+
+signals:
+    void closed(qdserver::Session *session);
+
+private:
+    enum class State { Command, Upload, DownloadAck, DownloadDone };
+
+    void onReadyRead();
+    void handleBlock(const QByteArray &block);
+    void finishUpload();
+    void dropStored();
+
+    QTcpSocket *m_socket;
+    Server &m_server;
+    const int m_id;
+    QString m_address;
+    QDateTime m_loginTime;
+    QString m_lastCommand;
+    QString m_pendingUser;
+    std::optional<UserInfo> m_user;
+
+    State m_state = State::Command;
+    QByteArray m_in;
+    // Upload in progress
+    QFile *m_upload = nullptr;
+    QString m_uploadPath;
+    qint64 m_uploadLeft = 0;
+    bool m_uploadFailed = false;
+    QString m_stored;
+    // Download in progress
+    QByteArray m_outData;
+
+    Submission m_submission;
+    QStringList m_group;
+    QStringList m_messages;
+    bool m_closing = false;
+};
+
+} // namespace qdserver

@@ -1,0 +1,116 @@
+#include "spool.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace qdserver {
+
+namespace {
+
+const char *const Folders[] = {"fax", "voice", "ini", "covers", "demo", "tmp"};
+
+QString hexName(const QString &text)
+{
+    return QString::fromLatin1(text.toUtf8().toHex());
+}
+
+} // namespace
+
+Spool::Spool(const QString &root) : m_root(QDir(root).absolutePath()) {}
+
+bool Spool::prepare(QString *error)
+{
+    QDir dir(m_root);
+    for (const char *f : Folders) {
+        if (!dir.mkpath(QString::fromLatin1(f))) {
+            if (error)
+                *error = QStringLiteral("cannot create %1/%2").arg(m_root, QString::fromLatin1(f));
+            return false;
+        }
+    }
+    return true;
+}
+
+QString Spool::faxPath(qint64 sto) const
+{
+    return m_root + QStringLiteral("/fax/%1.tif").arg(sto);
+}
+
+QString Spool::voicePath(qint64 sto) const
+{
+    return m_root + QStringLiteral("/voice/%1.wav").arg(sto);
+}
+
+QString Spool::userIniPath(const QString &user) const
+{
+    return m_root + QStringLiteral("/ini/") + hexName(user) + QStringLiteral(".ini");
+}
+
+QString Spool::coverPath(const QString &name, const QString &type) const
+{
+    QString ext = type.toLower();
+    if (ext != QLatin1String("tif") && ext != QLatin1String("xml") && ext != QLatin1String("eps"))
+        ext = QStringLiteral("bin");
+    return m_root + QStringLiteral("/covers/") + hexName(name) + QLatin1Char('.') + ext;
+}
+
+QString Spool::demoPath(const QString &fileName) const
+{
+    return m_root + QStringLiteral("/demo/") + fileName;
+}
+
+QString Spool::tmpDir() const
+{
+    return m_root + QStringLiteral("/tmp");
+}
+
+QFile *Spool::createTemp(const QString &suffix, QString *path) const
+{
+    // O_EXCL: the name is ours only when we created the file; retry on the rare clash.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString name = tmpDir() + QStringLiteral("/up-%1.%2")
+                                            .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'))
+                                            .arg(suffix);
+        const int fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return nullptr;
+        }
+        auto *file = new QFile;
+        if (!file->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            delete file;
+            QFile::remove(name);
+            return nullptr;
+        }
+        *path = name;
+        return file;
+    }
+    return nullptr;
+}
+
+QString Spool::newTempPath(const QString &suffix) const
+{
+    QString path;
+    QFile *f = createTemp(suffix, &path);
+    if (!f)
+        return {};
+    f->close();
+    delete f;
+    return path;
+}
+
+bool linkOrCopy(const QString &src, const QString &dst)
+{
+    QFile::remove(dst);
+    if (::link(QFile::encodeName(src).constData(), QFile::encodeName(dst).constData()) == 0)
+        return true;
+    return QFile::copy(src, dst);
+}
+
+} // namespace qdserver

@@ -1,0 +1,40 @@
+// The server's spool directory: where documents, voice messages, covers, user configurations and
+// uploads in progress live. Every path is built here from values the server controls (numeric
+// fax ids, hex-encoded names), never from text that came over the wire as it stands.
+#pragma once
+
+#include <QString>
+
+class QFile;
+
+namespace qdserver {
+
+class Spool {
+public:
+    explicit Spool(const QString &root = {});
+
+    bool prepare(QString *error);          // creates the folders when missing
+    QString root() const { return m_root; }
+
+    QString faxPath(qint64 sto) const;         // fax/<id>.tif
+    QString voicePath(qint64 sto) const;       // voice/<id>.wav
+    QString userIniPath(const QString &user) const;   // ini/<hex of the user name>.ini
+    QString coverPath(const QString &name, const QString &type) const;   // covers/<hex>.<type>
+    QString demoPath(const QString &fileName) const;  // demo/<file>
+    QString tmpDir() const;
+
+    // A new file in tmp/, created exclusively and left open for writing; its path in *path.
+    // The caller owns the returned file (nullptr on failure).
+    QFile *createTemp(const QString &suffix, QString *path) const;
+    // A new, empty, exclusively created file in tmp/, closed; its path (empty on failure).
+    QString newTempPath(const QString &suffix) const;
+
+private:
+    QString m_root;
+};
+
+// Makes dst a copy of src: a hard link when the file system allows it, else a byte copy.
+// An existing dst is replaced.
+bool linkOrCopy(const QString &src, const QString &dst);
+
+} // namespace qdserver

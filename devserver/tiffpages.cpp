@@ -1,0 +1,204 @@
+#include "tiffpages.h"
+
+#include <QFile>
+
+#include <tiffio.h>
+
+#include <memory>
+#include <vector>
+
+namespace qdserver {
+
+namespace {
+
+struct TiffCloser {
+    void operator()(TIFF *t) const { if (t) TIFFClose(t); }
+};
+using TiffPtr = std::unique_ptr<TIFF, TiffCloser>;
+
+// libtiff reports through global handlers; the server reports through return values instead.
+void quietHandler(const char *, const char *, va_list) {}
+
+void silenceLibtiff()
+{
+    static const bool once = [] {
+        TIFFSetWarningHandler(quietHandler);
+        TIFFSetErrorHandler(quietHandler);
+        return true;
+    }();
+    (void)once;
+}
+
+TiffPtr openTiff(const QString &path, const char *mode)
+{
+    silenceLibtiff();
+    return TiffPtr(TIFFOpen(QFile::encodeName(path).constData(), mode));
+}
+
+// One page as 1-bit rows, 0 = white, packed most significant bit first.
+struct Page {
+    uint32_t width = 0, length = 0;
+    float xres = 204, yres = 196;
+    std::vector<uint8_t> bits;   // length * rowBytes
+    size_t rowBytes() const { return (width + 7) / 8; }
+};
+
+bool readPage(TIFF *in, Page &page)
+{
+    uint32_t w = 0, h = 0;
+    uint16_t bps = 1, spp = 1, photometric = PHOTOMETRIC_MINISWHITE, unit = RESUNIT_INCH;
+    if (!TIFFGetField(in, TIFFTAG_IMAGEWIDTH, &w) || !TIFFGetField(in, TIFFTAG_IMAGELENGTH, &h))
+        return false;
+    if (w == 0 || h == 0 || w > 20000 || h > 40000)
+        return false;
+    TIFFGetFieldDefaulted(in, TIFFTAG_BITSPERSAMPLE, &bps);
+    TIFFGetFieldDefaulted(in, TIFFTAG_SAMPLESPERPIXEL, &spp);
+    TIFFGetFieldDefaulted(in, TIFFTAG_PHOTOMETRIC, &photometric);
+    float xr = 0, yr = 0;
+    if (TIFFGetField(in, TIFFTAG_XRESOLUTION, &xr) && xr > 0)
+        page.xres = xr;
+    if (TIFFGetField(in, TIFFTAG_YRESOLUTION, &yr) && yr > 0)
+        page.yres = yr;
+    TIFFGetFieldDefaulted(in, TIFFTAG_RESOLUTIONUNIT, &unit);
+    if (unit == RESUNIT_CENTIMETER) {
+        page.xres *= 2.54f;
+        page.yres *= 2.54f;
+    }
+    page.width = w;
+    page.length = h;
+    const size_t rb = page.rowBytes();
+    page.bits.assign(size_t(h) * rb, 0);
+
+    if (bps == 1 && spp == 1 && !TIFFIsTiled(in)
+        && (photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK)) {
+        const tmsize_t scan = TIFFScanlineSize(in);
+        if (scan < tmsize_t(rb))
+            return false;
+        std::vector<uint8_t> line(static_cast<size_t>(scan));
+        for (uint32_t y = 0; y < h; ++y) {
+            if (TIFFReadScanline(in, line.data(), y, 0) < 0)
+                return false;
+            uint8_t *dst = page.bits.data() + size_t(y) * rb;
+            for (size_t i = 0; i < rb; ++i)
+                dst[i] = photometric == PHOTOMETRIC_MINISBLACK ? uint8_t(~line[i]) : line[i];
+        }
+        return true;
+    }
+    // Anything else (grey, colour, tiled): decode to RGBA and threshold.
+    std::vector<uint32_t> rgba(size_t(w) * h);
+    if (!TIFFReadRGBAImageOriented(in, w, h, rgba.data(), ORIENTATION_TOPLEFT, 0))
+        return false;
+    for (uint32_t y = 0; y < h; ++y) {
+        uint8_t *dst = page.bits.data() + size_t(y) * rb;
+        for (uint32_t x = 0; x < w; ++x) {
+            const uint32_t p = rgba[size_t(y) * w + x];
+            const int lum = (int(TIFFGetR(p)) * 30 + int(TIFFGetG(p)) * 59 + int(TIFFGetB(p)) * 11) / 100;
+            if (lum < 128)
+                dst[x / 8] |= uint8_t(0x80 >> (x % 8));
+        }
+    }
+    return true;
+}
+
+bool writePage(TIFF *out, const Page &page, int number, int total)
+{
+    TIFFSetField(out, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
+    TIFFSetField(out, TIFFTAG_IMAGEWIDTH, page.width);
+    TIFFSetField(out, TIFFTAG_IMAGELENGTH, page.length);
+    TIFFSetField(out, TIFFTAG_BITSPERSAMPLE, 1);
+    TIFFSetField(out, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(out, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
+    TIFFSetField(out, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+    TIFFSetField(out, TIFFTAG_FILLORDER, FILLORDER_MSB2LSB);
+    TIFFSetField(out, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(out, TIFFTAG_ROWSPERSTRIP, page.length);
+    TIFFSetField(out, TIFFTAG_XRESOLUTION, page.xres);
+    TIFFSetField(out, TIFFTAG_YRESOLUTION, page.yres);
+    TIFFSetField(out, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    TIFFSetField(out, TIFFTAG_PAGENUMBER, uint16_t(number), uint16_t(total));
+    const size_t rb = page.rowBytes();
+    std::vector<uint8_t> line(rb);
+    for (uint32_t y = 0; y < page.length; ++y) {
+        std::copy_n(page.bits.data() + size_t(y) * rb, rb, line.data());
+        if (TIFFWriteScanline(out, line.data(), y, 0) < 0)
+            return false;
+    }
+    return TIFFWriteDirectory(out) != 0;
+}
+
+int countPages(TIFF *t)
+{
+    int n = 0;
+    do {
+        ++n;
+    } while (TIFFReadDirectory(t) && n < 100000);
+    return n;
+}
+
+} // namespace
+
+TiffInfo tiffInfo(const QString &path)
+{
+    TiffInfo info;
+    TiffPtr t = openTiff(path, "r");
+    if (!t)
+        return info;
+    uint32_t w = 0, h = 0;
+    float xr = 0;
+    TIFFGetField(t.get(), TIFFTAG_IMAGEWIDTH, &w);
+    TIFFGetField(t.get(), TIFFTAG_IMAGELENGTH, &h);
+    TIFFGetField(t.get(), TIFFTAG_XRESOLUTION, &xr);
+    info.width = int(w);
+    info.length = int(h);
+    info.xres = int(xr + 0.5f);
+    info.pages = countPages(t.get());
+    return info;
+}
+
+bool joinTiffs(const QStringList &inputs, const QString &output, int skipPages, QString *error)
+{
+    // Count first, so every written page carries its number and the total.
+    int total = 0;
+    for (const QString &in : inputs) {
+        const int n = tiffInfo(in).pages;
+        if (n == 0) {
+            *error = QStringLiteral("documento non leggibile");
+            return false;
+        }
+        total += n;
+    }
+    total -= skipPages;
+    if (total <= 0) {
+        *error = QStringLiteral("nessuna pagina");
+        return false;
+    }
+    TiffPtr out = openTiff(output, "w");
+    if (!out) {
+        *error = QStringLiteral("impossibile scrivere il documento");
+        return false;
+    }
+    int seen = 0, written = 0;
+    for (const QString &inPath : inputs) {
+        TiffPtr in = openTiff(inPath, "r");
+        if (!in) {
+            *error = QStringLiteral("documento non leggibile");
+            return false;
+        }
+        do {
+            if (seen++ < skipPages)
+                continue;
+            Page page;
+            if (!readPage(in.get(), page)) {
+                *error = QStringLiteral("pagina non leggibile");
+                return false;
+            }
+            if (!writePage(out.get(), page, written++, total)) {
+                *error = QStringLiteral("impossibile scrivere il documento");
+                return false;
+            }
+        } while (TIFFReadDirectory(in.get()));
+    }
+    return true;
+}
+
+} // namespace qdserver

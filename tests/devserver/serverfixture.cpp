@@ -1,0 +1,217 @@
+#include "serverfixture.h"
+
+#include "schema.h"
+
+#include <QAtomicInt>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+#include <tiffio.h>
+
+namespace {
+
+QAtomicInt serial;
+
+QString env(const char *name, const char *fallback)
+{
+    const QByteArray v = qgetenv(name);
+    return QString::fromLocal8Bit(v.isEmpty() ? QByteArray(fallback) : v);
+}
+
+// Users of the tests (password = user name, except where said).
+const char *const Users[][6] = {
+    // user, type, group, full name, qddeldeny, qdmoddeny
+    {"admin", "A", "AMM", "Amministratore", "F", "F"},
+    {"capo", "R", "VEN", "Carlo Capo", "F", "F"},
+    {"mario", "U", "VEN", "Mario Rossi", "F", "F"},
+    {"lucia", "U", "VEN", "Lucia Bianchi", "F", "F"},
+    {"anna", "U", "AMM", "Anna D'Angelo", "F", "F"},
+    {"ospite", "U", "VEN", "Ospite", "T", "T"},
+    {"PROPR", "U", "", "Proprietario", "F", "F"},
+};
+
+} // namespace
+
+ServerFixture::ServerFixture(qdserver::Options options)
+{
+    const bool postgres = qgetenv("QDMX_TEST_BACKEND") == "postgres";
+    m_connection = QStringLiteral("fixture-%1").arg(serial.fetchAndAddRelaxed(1));
+    if (postgres) {
+        m_target.dialect = qdschema::Dialect::PostgreSQL;
+        m_target.host = env("QDMX_TEST_PGHOST", "127.0.0.1");
+        m_target.port = env("QDMX_TEST_PGPORT", "5432").toInt();
+        m_target.user = env("QDMX_TEST_PGUSER", "postgres");
+        m_target.database = QStringLiteral("qdmx_devserver_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        qdschema::Target admin = m_target;
+        admin.database = QStringLiteral("postgres");
+        QString error;
+        {
+            QSqlDatabase a = qdschema::openNative(admin, m_connection + QStringLiteral("-admin"), &error);
+            if (!a.isValid()) {
+                m_error = QStringLiteral("PostgreSQL: ") + error;
+                return;
+            }
+            QSqlQuery q(a);
+            // The name is made here from a UUID: an identifier, never outside input.
+            if (!q.exec(QStringLiteral("create database ") + m_target.database)) {
+                m_error = q.lastError().text();
+                return;
+            }
+            m_pgAdminDb = m_target.database;
+        }
+        QSqlDatabase::removeDatabase(m_connection + QStringLiteral("-admin"));
+    } else {
+        m_target.dialect = qdschema::Dialect::SQLite;
+        m_target.sqlitePath = m_dir.path() + QStringLiteral("/qdmx.db");
+    }
+    QString error;
+    m_db = qdschema::openNative(m_target, m_connection, &error);
+    if (!m_db.isValid() || !qdschema::createSchema(m_db, m_target.dialect, &error)) {
+        m_error = error;
+        return;
+    }
+    for (const auto &u : Users) {
+        if (!exec(QStringLiteral("insert into qdusers (qduser, qdpass, qdtype, qdgroup, qdname, qdemail, qdconf, "
+                                 "qdrule, qdvacatok, qdvacation, qddeldeny, qdmoddeny, qdtydial) "
+                                 "values (?, ?, ?, ?, ?, '', '', '', 'F', '', ?, ?, '')"),
+                  {QString::fromLatin1(u[0]), QString::fromLatin1(u[0]), QString::fromLatin1(u[1]),
+                   QString::fromLatin1(u[2]), QString::fromUtf8(u[3]), QString::fromLatin1(u[4]),
+                   QString::fromLatin1(u[5])})) {
+            m_error = m_db.lastError().text();
+            return;
+        }
+    }
+    exec(QStringLiteral("insert into qdcover (qdname, qdfirst, qdtype, qdproc, qdspool) values "
+                        "('Standard', 'T', 'TIF', 'F', ''), ('Sfondo', 'F', 'TIF', 'F', '')"));
+    exec(QStringLiteral("insert into qdbookrow (qdindex, qdname, qdtyown, qdowner, qddest, qdbranch, qdnumfax, "
+                        "qdphone, qduser, qdrule, qdout, qdremote) values "
+                        "(7, 'Acme S.p.A.', 'A', '==', 'Ing. Neri', '', '0212345678', '', '', '', 'T', '')"));
+    exec(QStringLiteral("insert into qdtydocu (qdtype, qddesc, qdtytime) values ('ORDINI', 'Ordini', '')"));
+    m_server = std::make_unique<TestServer>(m_target, spool(), options);
+    if (!m_server->isListening())
+        m_error = m_server->errorString();
+}
+
+ServerFixture::~ServerFixture()
+{
+    m_server.reset();
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connection);
+    if (!m_pgAdminDb.isEmpty()) {
+        qdschema::Target admin = m_target;
+        admin.database = QStringLiteral("postgres");
+        QString error;
+        {
+            QSqlDatabase a = qdschema::openNative(admin, m_connection + QStringLiteral("-drop"), &error);
+            if (a.isValid()) {
+                QSqlQuery q(a);
+                q.exec(QStringLiteral("drop database if exists ") + m_pgAdminDb);
+            }
+        }
+        QSqlDatabase::removeDatabase(m_connection + QStringLiteral("-drop"));
+    }
+}
+
+QVariant ServerFixture::value(const QString &sql, const QVariantList &binds)
+{
+    QSqlQuery q(m_db);
+    q.prepare(sql);
+    for (const QVariant &b : binds)
+        q.addBindValue(b);
+    if (!q.exec() || !q.next())
+        return {};
+    return q.value(0);
+}
+
+bool ServerFixture::exec(const QString &sql, const QVariantList &binds)
+{
+    QSqlQuery q(m_db);
+    q.prepare(sql);
+    for (const QVariant &b : binds)
+        q.addBindValue(b);
+    return q.exec();
+}
+
+qint64 ServerFixture::addFax(const QString &table, const QVariantHash &values)
+{
+    static const QStringList tables = {QStringLiteral("qdhistory"), QStringLiteral("qdhistorysto")};
+    if (!tables.contains(table))
+        return -1;
+    const qint64 sto = values.value(QStringLiteral("qdsto"), 90000 + serial.fetchAndAddRelaxed(1)).toLongLong();
+    QStringList cols{QStringLiteral("qdsto")};
+    QVariantList binds{sto};
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (it.key() == QLatin1String("qdsto"))
+            continue;
+        cols << it.key();
+        binds << it.value();
+    }
+    QStringList marks;
+    for (int i = 0; i < cols.size(); ++i)
+        marks << QStringLiteral("?");
+    return exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(table, cols.join(QLatin1Char(',')),
+                                                                    marks.join(QLatin1Char(','))),
+                binds)
+               ? sto
+               : -1;
+}
+
+bool writeTestTiff(const QString &path, int pages, int width, int length)
+{
+    TIFF *t = TIFFOpen(QFile::encodeName(path).constData(), "w");
+    if (!t)
+        return false;
+    const int rowBytes = (width + 7) / 8;
+    QByteArray row(rowBytes, '\0');
+    for (int p = 0; p < pages; ++p) {
+        TIFFSetField(t, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
+        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, width);
+        TIFFSetField(t, TIFFTAG_IMAGELENGTH, length);
+        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 1);
+        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+        TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, length);
+        TIFFSetField(t, TIFFTAG_XRESOLUTION, 204.0f);
+        TIFFSetField(t, TIFFTAG_YRESOLUTION, 196.0f);
+        TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+        for (int y = 0; y < length; ++y) {
+            const bool band = y >= 10 + p * 20 && y < 20 + p * 20;
+            row.fill(band ? char(0xff) : char(0));
+            if (TIFFWriteScanline(t, row.data(), uint32_t(y), 0) < 0) {
+                TIFFClose(t);
+                return false;
+            }
+        }
+        TIFFWriteDirectory(t);
+    }
+    TIFFClose(t);
+    return true;
+}
+
+int tiffPageCount(const QString &path)
+{
+    TIFF *t = TIFFOpen(QFile::encodeName(path).constData(), "r");
+    if (!t)
+        return 0;
+    int n = 0;
+    do
+        ++n;
+    while (TIFFReadDirectory(t));
+    TIFFClose(t);
+    return n;
+}
+
+int tiffPageCount(const QByteArray &bytes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/count.tif");
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        return 0;
+    f.close();
+    return tiffPageCount(path);
+}
