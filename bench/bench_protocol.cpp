@@ -93,7 +93,7 @@ int main(int argc, char *argv[])
 
     // Upload: a plain store. Download: the same bytes stored as the user's configuration file and
     // fetched back, the one download that takes any content.
-    const double up = Best(3, [&] {
+    const double up = Best(7, [&] {
         QElapsedTimer t;
         t.start();
         if (!conn.StoreFile(file))
@@ -104,7 +104,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "qdputuserini failed: %s\n", qPrintable(conn.ReplyLines().join(u' ')));
         return 1;
     }
-    const double down = Best(3, [&] {
+    const double down = Best(7, [&] {
         QElapsedTimer t;
         t.start();
         const QString got = conn.GetUserIni(QStringLiteral("bench"));
@@ -114,7 +114,7 @@ int main(int argc, char *argv[])
         qdutil::DiscardTempFile(got);
         return s;
     });
-    const double trip = Best(3, [&] {
+    const double trip = Best(7, [&] {
         QElapsedTimer t;
         t.start();
         for (int i = 0; i < trips; ++i)
@@ -123,11 +123,11 @@ int main(int argc, char *argv[])
     });
     conn.Disconnect();
 
-    const double rawUp = Best(3, [&] { return qdbench::RawUpload(bytes); });
-    const double rawDown = Best(3, [&] { return qdbench::RawDownload(bytes); });
-    const double rawTrip = Best(3, [&] { return qdbench::RawPingPong(trips); });
+    const double rawUp = Best(7, [&] { return qdbench::RawUpload(bytes); });
+    const double rawDown = Best(7, [&] { return qdbench::RawDownload(bytes); });
+    const double rawTrip = Best(7, [&] { return qdbench::RawPingPong(trips); });
 
-    std::printf("Protocol over loopback: %lld MB transfers, %d round trips (best of 3)\n", megabytes, trips);
+    std::printf("Protocol over loopback: %lld MB transfers, %d round trips (best of 7)\n", megabytes, trips);
     Report("upload (store)", rawUp, up, "MB/s", double(megabytes));
     Report("download", rawDown, down, "MB/s", double(megabytes));
     Report("round trip (getrev)", rawTrip, trip, "/s", double(trips));

@@ -46,7 +46,8 @@ int main(int argc, char *argv[])
                                      QStringLiteral("ms"), QStringLiteral("5000"));
     const QCommandLineOption keepGoing(QStringLiteral("keep-going"),
                                        QStringLiteral("Go on after a refused command."));
-    parser.addOptions({host, port, user, passwordFile, timeout, keepGoing});
+    const QCommandLineOption echo(QStringLiteral("echo"), QStringLiteral("Print each command before its reply."));
+    parser.addOptions({host, port, user, passwordFile, timeout, keepGoing, echo});
     parser.process(app);
 
     QTextStream err(stderr);
@@ -84,6 +85,8 @@ int main(int argc, char *argv[])
     auto runOne = [&](const QString &command) {
         if (command.trimmed().isEmpty())
             return true;
+        if (parser.isSet(echo))
+            out << "> " << command << Qt::endl;
         if (console.Run(command))
             return true;
         status = 1;

@@ -9,6 +9,14 @@
 
 namespace qdserver {
 
+namespace {
+
+// File transfers move in chunks of this size; the socket is kept fed with at most a few of them.
+constexpr qint64 TransferChunk = 64 * 1024;
+constexpr qint64 SendAhead = 4 * TransferChunk;
+
+} // namespace
+
 Session::Session(QTcpSocket *socket, Server &server, int id)
     : QObject(nullptr), m_socket(socket), m_server(server), m_id(id)
 {
@@ -16,7 +24,11 @@ Session::Session(QTcpSocket *socket, Server &server, int id)
     m_address = m_socket->peerAddress().toString();
     if (m_address.startsWith(QLatin1String("::ffff:")))
         m_address = m_address.mid(7);
+    // Request and reply: every reply goes out at once rather than waiting for the last one's ACK.
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    m_chunk.resize(TransferChunk);
     connect(m_socket, &QTcpSocket::readyRead, this, &Session::onReadyRead);
+    connect(m_socket, &QTcpSocket::bytesWritten, this, &Session::pumpDownload);
     connect(m_socket, &QTcpSocket::disconnected, this, [this] { close(); });
     connect(m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) {
         if (e != QAbstractSocket::RemoteHostClosedError)
@@ -29,6 +41,7 @@ Session::~Session()
     m_socket->disconnect(this);
     dropStored();
     delete m_upload;
+    delete m_outFile;
     if (!m_uploadPath.isEmpty())
         QFile::remove(m_uploadPath);
     clearGroup();
@@ -43,8 +56,11 @@ void Session::setUser(const UserInfo &u)
 
 void Session::reply(bool ok, const QStringList &lines)
 {
-    if (m_socket->state() == QAbstractSocket::ConnectedState)
+    if (m_socket->state() == QAbstractSocket::ConnectedState) {
         m_socket->write(qdframing::replyBlocks(ok, lines));
+        // Out now, not at the next turn of the event loop: the client is waiting for it.
+        m_socket->flush();
+    }
 }
 
 void Session::close()
@@ -129,46 +145,79 @@ void Session::finishUpload()
 
 void Session::startDownload(const QString &path, bool removeAfter)
 {
-    QFile f(path);
-    const bool opened = f.open(QIODevice::ReadOnly);
-    m_outData = opened ? f.readAll() : QByteArray();
-    const bool good = opened && f.error() == QFileDevice::NoError;
-    f.close();
+    auto *file = new QFile(path);
+    const bool opened = file->open(QIODevice::ReadOnly);
+    // An open file stays readable after its name is gone.
     if (removeAfter)
         QFile::remove(path);
-    if (!good) {
-        m_outData.clear();
+    if (!opened) {
+        delete file;
         ko(QStringLiteral("file non disponibile"));
         return;
     }
-    ok(QStringLiteral("OK %1").arg(m_outData.size()));
+    delete m_outFile;
+    m_outFile = file;
+    m_outLeft = file->size();
+    ok(QStringLiteral("OK %1").arg(m_outLeft));
     m_state = State::DownloadAck;
+}
+
+void Session::pumpDownload()
+{
+    if (m_state != State::DownloadDone || !m_outFile)
+        return;
+    while (m_outLeft > 0 && m_socket->bytesToWrite() < SendAhead) {
+        const qint64 n = m_outFile->read(m_chunk.data(), std::min(m_outLeft, TransferChunk));
+        if (n <= 0) {
+            // The file shrank or broke under us: the client cannot be given the announced bytes.
+            close();
+            return;
+        }
+        m_socket->write(m_chunk.constData(), n);
+        m_outLeft -= n;
+    }
+    if (m_outLeft == 0)
+        endDownload();
+}
+
+void Session::endDownload()
+{
+    delete m_outFile;
+    m_outFile = nullptr;
+    m_outLeft = 0;
 }
 
 void Session::onReadyRead()
 {
-    m_in += m_socket->readAll();
     while (!m_closing) {
         if (m_state == State::Upload) {
-            if (m_in.isEmpty())
+            if (!consumeUpload())
                 return;
-            const qint64 n = std::min<qint64>(m_uploadLeft, m_in.size());
-            // After a write error keep reading the announced bytes, so the connection stays in
-            // step, and report the failure at the end.
-            if (!m_uploadFailed && m_upload->write(m_in.constData(), n) != n)
-                m_uploadFailed = true;
-            m_in.remove(0, n);
-            m_uploadLeft -= n;
-            if (m_uploadLeft == 0)
-                finishUpload();
             continue;
         }
+        // Take only what completes the current block: bytes after it may be raw upload data.
+        m_in += m_socket->read(qdframing::BlockSize - m_in.size());
         if (m_in.size() < qdframing::BlockSize)
             return;
-        const QByteArray block = m_in.left(qdframing::BlockSize);
-        m_in.remove(0, qdframing::BlockSize);
+        QByteArray block;
+        block.swap(m_in);
         handleBlock(block);
     }
+}
+
+bool Session::consumeUpload()
+{
+    const qint64 n = m_socket->read(m_chunk.data(), std::min(m_uploadLeft, TransferChunk));
+    if (n <= 0)
+        return false;
+    // After a write error keep reading the announced bytes, so the connection stays in step, and
+    // report the failure at the end.
+    if (!m_uploadFailed && m_upload->write(m_chunk.constData(), n) != n)
+        m_uploadFailed = true;
+    m_uploadLeft -= n;
+    if (m_uploadLeft == 0)
+        finishUpload();
+    return true;
 }
 
 void Session::handleBlock(const QByteArray &block)
@@ -177,20 +226,20 @@ void Session::handleBlock(const QByteArray &block)
     switch (m_state) {
     case State::DownloadAck:
         if (text == QLatin1String("OK")) {
-            m_socket->write(m_outData);
-            m_outData.clear();
             m_state = State::DownloadDone;
+            pumpDownload();
             return;
         }
         // "KO" (the client gives up) or anything else: the download is over; anything else is a
         // new command.
-        m_outData.clear();
+        endDownload();
         m_state = State::Command;
         if (text == QLatin1String("KO"))
             return;
         break;
     case State::DownloadDone:
         // The client's closing "OK" of a download: not a command, never answered.
+        endDownload();
         m_state = State::Command;
         return;
     case State::Upload:

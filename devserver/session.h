@@ -70,8 +70,11 @@ private:
     enum class State { Command, Upload, DownloadAck, DownloadDone };
 
     void onReadyRead();
+    bool consumeUpload();
     void handleBlock(const QByteArray &block);
     void finishUpload();
+    void pumpDownload();
+    void endDownload();
     void dropStored();
 
     QTcpSocket *m_socket;
@@ -84,15 +87,18 @@ private:
     std::optional<UserInfo> m_user;
 
     State m_state = State::Command;
-    QByteArray m_in;
+    QByteArray m_in;                  // part of a command block
+    QByteArray m_chunk;               // reused buffer of file transfers
     // Upload in progress
     QFile *m_upload = nullptr;
     QString m_uploadPath;
     qint64 m_uploadLeft = 0;
     bool m_uploadFailed = false;
     QString m_stored;
-    // Download in progress
-    QByteArray m_outData;
+    // Download in progress: sent from the file in chunks as the socket drains, so a large file
+    // neither sits whole in memory nor waits behind one huge write.
+    QFile *m_outFile = nullptr;
+    qint64 m_outLeft = 0;
 
     Submission m_submission;
     QStringList m_group;
