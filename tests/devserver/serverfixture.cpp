@@ -1,24 +1,15 @@
 #include "serverfixture.h"
 
-#include "schema.h"
-
 #include <QAtomicInt>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QUuid>
 
 #include <tiffio.h>
 
 namespace {
 
 QAtomicInt serial;
-
-QString env(const char *name, const char *fallback)
-{
-    const QByteArray v = qgetenv(name);
-    return QString::fromLocal8Bit(v.isEmpty() ? QByteArray(fallback) : v);
-}
 
 // Users of the tests (password = user name, except where said).
 const char *const Users[][6] = {
@@ -36,39 +27,14 @@ const char *const Users[][6] = {
 
 ServerFixture::ServerFixture(qdserver::Options options)
 {
-    const bool postgres = qgetenv("QDMX_TEST_BACKEND") == "postgres";
-    m_connection = QStringLiteral("fixture-%1").arg(serial.fetchAndAddRelaxed(1));
-    if (postgres) {
-        m_target.dialect = qdschema::Dialect::PostgreSQL;
-        m_target.host = env("QDMX_TEST_PGHOST", "127.0.0.1");
-        m_target.port = env("QDMX_TEST_PGPORT", "5432").toInt();
-        m_target.user = env("QDMX_TEST_PGUSER", "postgres");
-        m_target.database = QStringLiteral("qdmx_devserver_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
-        qdschema::Target admin = m_target;
-        admin.database = QStringLiteral("postgres");
-        QString error;
-        {
-            QSqlDatabase a = qdschema::openNative(admin, m_connection + QStringLiteral("-admin"), &error);
-            if (!a.isValid()) {
-                m_error = QStringLiteral("PostgreSQL: ") + error;
-                return;
-            }
-            QSqlQuery q(a);
-            // The name is made here from a UUID: an identifier, never outside input.
-            if (!q.exec(QStringLiteral("create database ") + m_target.database)) {
-                m_error = q.lastError().text();
-                return;
-            }
-            m_pgAdminDb = m_target.database;
-        }
-        QSqlDatabase::removeDatabase(m_connection + QStringLiteral("-admin"));
-    } else {
-        m_target.dialect = qdschema::Dialect::SQLite;
-        m_target.sqlitePath = m_dir.path() + QStringLiteral("/qdmx.db");
+    if (!m_database.isValid()) {
+        m_error = m_database.error();
+        return;
     }
+    m_connection = QStringLiteral("fixture-%1").arg(serial.fetchAndAddRelaxed(1));
     QString error;
-    m_db = qdschema::openNative(m_target, m_connection, &error);
-    if (!m_db.isValid() || !qdschema::createSchema(m_db, m_target.dialect, &error)) {
+    m_db = qdschema::openNative(m_database.target(), m_connection, &error);
+    if (!m_db.isValid()) {
         m_error = error;
         return;
     }
@@ -89,30 +55,19 @@ ServerFixture::ServerFixture(qdserver::Options options)
                         "qdphone, qduser, qdrule, qdout, qdremote) values "
                         "(7, 'Acme S.p.A.', 'A', '==', 'Ing. Neri', '', '0212345678', '', '', '', 'T', '')"));
     exec(QStringLiteral("insert into qdtydocu (qdtype, qddesc, qdtytime) values ('ORDINI', 'Ordini', '')"));
-    m_server = std::make_unique<TestServer>(m_target, spool(), options);
+    m_server = std::make_unique<TestServer>(m_database.target(), spool(), options);
     if (!m_server->isListening())
         m_error = m_server->errorString();
 }
 
 ServerFixture::~ServerFixture()
 {
+    // The server thread and this connection go before m_database drops the database.
     m_server.reset();
     m_db.close();
     m_db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(m_connection);
-    if (!m_pgAdminDb.isEmpty()) {
-        qdschema::Target admin = m_target;
-        admin.database = QStringLiteral("postgres");
-        QString error;
-        {
-            QSqlDatabase a = qdschema::openNative(admin, m_connection + QStringLiteral("-drop"), &error);
-            if (a.isValid()) {
-                QSqlQuery q(a);
-                q.exec(QStringLiteral("drop database if exists ") + m_pgAdminDb);
-            }
-        }
-        QSqlDatabase::removeDatabase(m_connection + QStringLiteral("-drop"));
-    }
+    if (!m_connection.isEmpty())
+        QSqlDatabase::removeDatabase(m_connection);
 }
 
 QVariant ServerFixture::value(const QString &sql, const QVariantList &binds)

@@ -1,9 +1,11 @@
-// What the reference server's tests share: a scratch database (a temporary SQLite file, or a
-// uniquely named PostgreSQL database on the test server when QDMX_TEST_BACKEND=postgres) with the
-// schema and a few users, a spool directory, the server in its thread, and small TIFF helpers.
+// What the reference server's tests share: a scratch database (a TestDatabase without the standard
+// seed, i.e. a temporary SQLite file or a uniquely named PostgreSQL database on the test server when
+// QDMX_TEST_BACKEND=postgres) with the schema and a few users, a spool directory, the server in its
+// thread, and small TIFF helpers.
 #pragma once
 
 #include "target.h"
+#include "testdatabase.h"
 #include "testserver.h"
 
 #include <QSqlDatabase>
@@ -21,7 +23,7 @@ public:
     quint16 port() const { return m_server ? m_server->port() : 0; }
     QString spool() const { return m_dir.path() + QStringLiteral("/spool"); }
     QString dir() const { return m_dir.path(); }
-    const qdschema::Target &target() const { return m_target; }
+    const qdschema::Target &target() const { return m_database.target(); }
 
     // The test's own connection to the same database.
     QSqlDatabase &db() { return m_db; }
@@ -31,9 +33,10 @@ public:
     qint64 addFax(const QString &table, const QVariantHash &values);
 
 private:
+    // Declared first so that it is destroyed last: the database is dropped only after the server
+    // and the fixture's own connection have let go of it.
+    TestDatabase m_database{TestDatabase::Seed::None};
     QTemporaryDir m_dir;
-    qdschema::Target m_target;
-    QString m_pgAdminDb;     // PostgreSQL: the scratch database to drop at the end
     QSqlDatabase m_db;
     QString m_connection;
     std::unique_ptr<TestServer> m_server;

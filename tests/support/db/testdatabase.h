@@ -26,7 +26,7 @@ public:
     bool isValid() const { return m_valid; }
     QString error() const { return m_error; }
 
-    qdschema::Target target() const { return m_target; }
+    const qdschema::Target &target() const { return m_target; }
     QString odbcConnectionString() const;
     bool isPostgres() const { return m_target.dialect == qdschema::Dialect::PostgreSQL; }
     // "sqlite" or "postgres".
