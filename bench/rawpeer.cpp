@@ -69,6 +69,19 @@ bool WriteAll(int fd, const char *buf, qint64 n)
     return true;
 }
 
+// Reads and drops `bytes` bytes.
+bool Drain(int fd, qint64 bytes)
+{
+    std::vector<char> in(Chunk);
+    while (bytes > 0) {
+        const ssize_t got = ::recv(fd, in.data(), size_t(std::min<qint64>(bytes, Chunk)), 0);
+        if (got <= 0)
+            return false;
+        bytes -= got;
+    }
+    return true;
+}
+
 // Runs `peer` on the accepted socket in a thread and `client` on the dialled one; returns the
 // seconds `client` took.
 template <typename Peer, typename Client>
@@ -101,15 +114,8 @@ double RawUpload(qint64 bytes)
     std::vector<char> data(Chunk, 'x');
     return Timed(
         [&](int fd) {
-            std::vector<char> in(Chunk);
-            qint64 left = bytes;
-            while (left > 0) {
-                const ssize_t got = ::recv(fd, in.data(), size_t(std::min<qint64>(left, Chunk)), 0);
-                if (got <= 0)
-                    return;
-                left -= got;
-            }
-            WriteAll(fd, "K", 1);
+            if (Drain(fd, bytes))
+                WriteAll(fd, "K", 1);
         },
         [&](int fd) {
             for (qint64 left = bytes; left > 0; left -= Chunk)
@@ -127,16 +133,7 @@ double RawDownload(qint64 bytes)
             for (qint64 left = bytes; left > 0; left -= Chunk)
                 WriteAll(fd, data.data(), std::min<qint64>(left, Chunk));
         },
-        [&](int fd) {
-            std::vector<char> in(Chunk);
-            qint64 left = bytes;
-            while (left > 0) {
-                const ssize_t got = ::recv(fd, in.data(), size_t(std::min<qint64>(left, Chunk)), 0);
-                if (got <= 0)
-                    return;
-                left -= got;
-            }
-        });
+        [&](int fd) { Drain(fd, bytes); });
 }
 
 double RawPingPong(int count)

@@ -27,9 +27,14 @@ QString script(Dialect dialect)
 
 QStringList statements(Dialect dialect)
 {
+    return splitScript(script(dialect));
+}
+
+QStringList splitScript(const QString &text)
+{
     QStringList out;
     QString current;
-    for (const QString &raw : script(dialect).split(QLatin1Char('\n'))) {
+    for (const QString &raw : text.split(QLatin1Char('\n'))) {
         const QString line = raw.trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1String("--")))
             continue;
@@ -40,6 +45,8 @@ QStringList statements(Dialect dialect)
             current.clear();
         }
     }
+    if (!current.trimmed().isEmpty())
+        out << current;
     return out;
 }
 

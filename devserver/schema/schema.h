@@ -10,6 +10,10 @@ enum class Dialect { SQLite, PostgreSQL };
 // The statements of the schema script for the dialect, in order, without their ';'.
 QStringList statements(Dialect dialect);
 
+// The statements of a script: lines joined, blank and "--" comment lines dropped, split at a ";"
+// that ends a line (the ";" itself dropped). A last statement without ";" counts too.
+QStringList splitScript(const QString &script);
+
 // Names of every table of the schema (the view qdbookrowprog included), in creation order.
 QStringList tableNames();
 

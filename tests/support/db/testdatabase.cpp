@@ -169,25 +169,6 @@ bool TestDatabase::syncRowIndexSource(QString *error) const
                 error);
 }
 
-QStringList TestDatabase::splitScript(const QString &script)
-{
-    QStringList out;
-    QString current;
-    for (const QString &raw : script.split(QLatin1Char('\n'))) {
-        const QString line = raw.trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1String("--")))
-            continue;
-        current += (current.isEmpty() ? QString() : QStringLiteral(" ")) + line;
-        if (current.endsWith(QLatin1Char(';'))) {
-            current.chop(1);
-            out << current;
-            current.clear();
-        }
-    }
-    if (!current.trimmed().isEmpty())
-        out << current;
-    return out;
-}
 
 QStringList TestDatabase::seedStatements()
 {
@@ -195,5 +176,5 @@ QStringList TestDatabase::seedStatements()
     QFile f(QStringLiteral(":/qdmx_testdb/seed.sql"));
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    return splitScript(QString::fromUtf8(f.readAll()));
+    return qdschema::splitScript(QString::fromUtf8(f.readAll()));
 }

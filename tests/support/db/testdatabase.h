@@ -36,9 +36,6 @@ public:
     // a test). False and *error on the first failure.
     bool exec(const QStringList &statements, QString *error = nullptr) const;
 
-    // The statements of a script: lines joined, "--" comment lines dropped, split at a ";" that
-    // ends a line.
-    static QStringList splitScript(const QString &script);
     // The standard seed's statements.
     static QStringList seedStatements();
 
