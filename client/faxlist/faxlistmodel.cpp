@@ -1,0 +1,463 @@
+#include "faxlistmodel.h"
+
+#include "connection.h"
+#include "faxcolumns.h"
+#include "faxicons.h"
+#include "faxlistcolumns.h"
+#include "sqlexec.h"
+
+#include <QColor>
+#include <QFont>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <algorithm>
+#include <limits>
+
+namespace qdfaxlist {
+
+FaxListModel::FaxListModel(qddb::QDDatabase &db, QObject *parent)
+    : QAbstractTableModel(parent), m_db(db), m_cache(DefaultCachedPages)
+{
+    m_countTimer.setSingleShot(true);
+    m_countTimer.setInterval(0);
+    connect(&m_countTimer, &QTimer::timeout, this, &FaxListModel::runPendingCount);
+}
+
+void FaxListModel::setPageSize(int rows)
+{
+    m_pageSize = qMax(rows, 1);
+}
+
+void FaxListModel::setCachedPages(int pages)
+{
+    m_cache.setCapacity(pages);
+}
+
+void FaxListModel::report(const QString &message, const QString &detail) const
+{
+    m_lastError = message;
+    m_lastErrorDetail = detail;
+    // Through the event loop: the view may be painting when a page fails.
+    auto *self = const_cast<FaxListModel *>(this);
+    QMetaObject::invokeMethod(self, [self, message, detail] { emit self->databaseError(message, detail); },
+                              Qt::QueuedConnection);
+}
+
+bool FaxListModel::readPage(const PageStatement &statement, FaxPage *page, QStringList *fields,
+                            QString *error) const
+{
+    ++m_queries;
+    m_lastPageStatement = statement.sql;
+    QSqlQuery q(m_db.db);
+    if (!qddb::execBound(q, statement.sql, statement.values, error))
+        return false;
+    const QSqlRecord record = q.record();
+    const int columns = record.count();
+    if (fields) {
+        fields->clear();
+        for (int i = 0; i < columns; ++i)
+            fields->append(record.fieldName(i).toLower());
+    }
+    while (q.next()) {
+        QList<QVariant> row;
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i)
+            row.append(q.value(i));
+        page->rows.append(std::move(row));
+    }
+    if (q.lastError().isValid()) {
+        if (error)
+            *error = qddb::errorText(q);
+        return false;
+    }
+    if (statement.reversed)
+        std::reverse(page->rows.begin(), page->rows.end());
+    return true;
+}
+
+bool FaxListModel::readCount(const FaxListQuery &query, int *count, QString *error) const
+{
+    ++m_queries;
+    QSqlQuery q(m_db.db);
+    if (!qddb::execBound(q, query.countStatement(), query.whereValues, error))
+        return false;
+    if (!q.next()) {
+        if (error)
+            *error = q.lastError().isValid() ? qddb::errorText(q) : QStringLiteral("the count returned no row");
+        return false;
+    }
+    bool ok = false;
+    const qlonglong n = q.value(0).toLongLong(&ok);
+    if (!ok || n < 0) {
+        if (error)
+            *error = QStringLiteral("the count is not a number");
+        return false;
+    }
+    *count = int(qMin<qlonglong>(n, std::numeric_limits<int>::max()));
+    return true;
+}
+
+bool FaxListModel::setQuery(const FaxListQuery &query, int restoreRow)
+{
+    if (!query.isValid()) {
+        clear();
+        return false;
+    }
+    const int pageSize = m_pageSize;
+    FaxPage first;
+    QStringList fields;
+    QString error;
+    if (!readPage(pageAtOffset(query, 0, pageSize), &first, &fields, &error)) {
+        report(QLatin1String(ListErrorMessage), error);
+        return false;
+    }
+
+    // A short first page is the whole list. Otherwise count now when a row is to be restored,
+    // else on the next turn of the event loop.
+    CountState state = CountState::Pending;
+    int count = 0;
+    if (first.rows.size() < pageSize) {
+        state = CountState::Known;
+        count = int(first.rows.size());
+    } else if (restoreRow > 0) {
+        QString countError;
+        if (readCount(query, &count, &countError)) {
+            state = CountState::Known;
+        } else {
+            state = CountState::Failed;
+            count = 0;
+            report(QLatin1String(CountErrorMessage), countError);
+        }
+    }
+
+    beginResetModel();
+    m_countTimer.stop();
+    m_query = query;
+    m_fields = fields;
+    m_fieldIndex.clear();
+    for (int i = 0; i < m_fields.size(); ++i)
+        m_fieldIndex.insert(m_fields.at(i), i);
+    m_queryPageSize = pageSize;
+    m_cache.clear();
+    m_cache.insert(0, std::move(first));
+    m_countState = state;
+    m_count = count;
+    m_rows = state == CountState::Known ? count : pageSize;
+    endResetModel();
+
+    if (restoreRow > 0) {
+        const int target = qMin(m_count, restoreRow) - 1;
+        m_restoredRow = m_rows == 0 ? -1 : qBound(0, target, m_rows - 1);
+    } else {
+        m_restoredRow = m_rows == 0 ? -1 : 0;
+    }
+    if (m_countState == CountState::Pending)
+        m_countTimer.start();
+    else
+        emit countChanged(m_count);
+    return true;
+}
+
+bool FaxListModel::refresh(int restoreRow)
+{
+    if (!m_query.isValid())
+        return false;
+    return setQuery(m_query, restoreRow);
+}
+
+void FaxListModel::clear()
+{
+    beginResetModel();
+    m_countTimer.stop();
+    m_query = FaxListQuery();
+    m_fields.clear();
+    m_fieldIndex.clear();
+    m_cache.clear();
+    m_rows = 0;
+    m_count = 0;
+    m_countState = CountState::Known;
+    m_restoredRow = -1;
+    endResetModel();
+}
+
+int FaxListModel::count()
+{
+    if (m_countState == CountState::Pending)
+        runPendingCount();
+    return m_count;
+}
+
+void FaxListModel::runPendingCount()
+{
+    m_countTimer.stop();
+    if (m_countState != CountState::Pending)
+        return;
+    int n = 0;
+    QString error;
+    if (!readCount(m_query, &n, &error)) {
+        m_countState = CountState::Failed;
+        m_count = 0;
+        report(QLatin1String(CountErrorMessage), error);
+        emit countChanged(0);
+        return;
+    }
+    m_countState = CountState::Known;
+    applyCount(n);
+    emit countChanged(n);
+}
+
+// Makes the rows the view sees match a count that has just become known.
+void FaxListModel::applyCount(int n)
+{
+    m_count = n;
+    if (n > m_rows) {
+        beginInsertRows(QModelIndex(), m_rows, n - 1);
+        m_rows = n;
+        endInsertRows();
+    } else if (n < m_rows) {
+        beginRemoveRows(QModelIndex(), n, m_rows - 1);
+        m_rows = n;
+        endRemoveRows();
+    }
+}
+
+// A page of the open list, read when it is not in memory. A page next to one in memory continues
+// from that page's key; any other counts rows from the nearer end of the list.
+const FaxPage *FaxListModel::page(int index) const
+{
+    if (const FaxPage *kept = m_cache.find(index))
+        return kept;
+    const int size = m_queryPageSize;
+    const int offset = index * size;
+    if (index < 0 || !m_query.isValid() || offset >= m_rows)
+        return nullptr;
+
+    auto keyOf = [this](const QList<QVariant> &row) {
+        return pageKeyValues(m_query, [this, &row](const QString &column) {
+            const int at = m_fieldIndex.value(column, -1);
+            return at >= 0 && at < row.size() ? row.at(at) : QVariant();
+        });
+    };
+
+    const int expected = qMin(size, m_rows - offset);
+    auto byPosition = [&] {
+        const int fromEnd = m_rows - (offset + expected);
+        return m_countState == CountState::Known && fromEnd < offset ? pageFromEnd(m_query, fromEnd, expected)
+                                                                      : pageAtOffset(m_query, offset, size);
+    };
+    PageStatement statement;
+    bool byKey = true;
+    const FaxPage *before = m_cache.peek(index - 1);
+    const FaxPage *after = m_cache.peek(index + 1);
+    if (before && !before->failed && before->rows.size() == size) {
+        statement = pageAfter(m_query, keyOf(before->rows.last()), size);
+    } else if (after && !after->failed && !after->rows.isEmpty()) {
+        statement = pageBefore(m_query, keyOf(after->rows.first()), size);
+    } else {
+        statement = byPosition();
+        byKey = false;
+    }
+
+    FaxPage read;
+    QString error;
+    bool ok = readPage(statement, &read, nullptr, &error);
+    // A page by key that comes back short although the count promised more rows (rows changed
+    // on the server meanwhile): count the rows from the nearer end instead.
+    if (ok && byKey && read.rows.size() < expected) {
+        read.rows.clear();
+        ok = readPage(byPosition(), &read, nullptr, &error);
+    }
+    if (!ok) {
+        read.rows.clear();
+        read.failed = true;
+        report(QLatin1String(ListErrorMessage), error);
+    }
+    return m_cache.insert(index, std::move(read));
+}
+
+const QList<QVariant> *FaxListModel::rowValues(int row) const
+{
+    if (row < 0 || row >= m_rows || !m_query.isValid())
+        return nullptr;
+    const FaxPage *p = page(row / m_queryPageSize);
+    const int at = row % m_queryPageSize;
+    if (!p || at >= p->rows.size())
+        return nullptr;
+    return &p->rows.at(at);
+}
+
+QVariant FaxListModel::value(int row, const QString &field) const
+{
+    const int at = m_fieldIndex.value(field.toLower(), -1);
+    if (at < 0)
+        return QVariant();
+    const QList<QVariant> *values = rowValues(row);
+    return values && at < values->size() ? values->at(at) : QVariant();
+}
+
+qlonglong FaxListModel::idAt(int row) const
+{
+    return value(row, QStringLiteral("qdsto")).toLongLong();
+}
+
+QList<qlonglong> FaxListModel::idsAt(const QList<int> &rows) const
+{
+    QList<qlonglong> ids;
+    ids.reserve(rows.size());
+    for (int row : rows)
+        ids.append(idAt(row));
+    return ids;
+}
+
+QList<qlonglong> FaxListModel::allIds(QString *error) const
+{
+    QList<qlonglong> ids;
+    if (!m_query.isValid())
+        return ids;
+    FaxListQuery idQuery = m_query;
+    idQuery.listSelect.replace(m_query.listTable + QLatin1String(".*, qdusers.qdgroup"),
+                               m_query.listTable + QLatin1String(".qdsto"));
+    // The whole list in order: the page statement with no limit to speak of.
+    PageStatement statement = pageAtOffset(idQuery, 0, std::numeric_limits<int>::max());
+    ++m_queries;
+    QSqlQuery q(m_db.db);
+    if (!qddb::execBound(q, statement.sql, statement.values, error))
+        return {};
+    const int at = q.record().indexOf(QStringLiteral("qdsto"));
+    while (at >= 0 && q.next())
+        ids.append(q.value(at).toLongLong());
+    if (q.lastError().isValid()) {
+        if (error)
+            *error = qddb::errorText(q);
+        return {};
+    }
+    return ids;
+}
+
+QString FaxListModel::columnField(int column) const
+{
+    if (column >= 0 && column < FixedColumnCount)
+        return fixedColumns()[size_t(column)].field;
+    const int position = column - FixedColumnCount;
+    if (position < 0 || position >= m_extraKinds.size())
+        return QString();
+    return qdcore::FaxColumns()[size_t(m_extraKinds.at(position))].column;
+}
+
+void FaxListModel::setExtraColumns(const QList<int> &kinds)
+{
+    if (!m_extraKinds.isEmpty()) {
+        beginRemoveColumns(QModelIndex(), FixedColumnCount, FixedColumnCount + int(m_extraKinds.size()) - 1);
+        m_extraKinds.clear();
+        endRemoveColumns();
+    }
+    QList<int> valid;
+    for (int kind : kinds) {
+        if (kind >= 0 && kind < qdcore::FaxColumnCount)
+            valid.append(kind);
+    }
+    if (!valid.isEmpty()) {
+        beginInsertColumns(QModelIndex(), FixedColumnCount, FixedColumnCount + int(valid.size()) - 1);
+        m_extraKinds = valid;
+        endInsertColumns();
+    }
+}
+
+bool FaxListModel::addExtraColumn(int kind)
+{
+    if (kind < 0 || kind >= qdcore::FaxColumnCount)
+        return false;
+    const int column = columnCount();
+    beginInsertColumns(QModelIndex(), column, column);
+    m_extraKinds.append(kind);
+    endInsertColumns();
+    return true;
+}
+
+void FaxListModel::removeExtraColumnAt(int position)
+{
+    if (position < 0 || position >= m_extraKinds.size())
+        return;
+    const int column = FixedColumnCount + position;
+    beginRemoveColumns(QModelIndex(), column, column);
+    m_extraKinds.removeAt(position);
+    endRemoveColumns();
+}
+
+int FaxListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_rows;
+}
+
+int FaxListModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : FixedColumnCount + int(m_extraKinds.size());
+}
+
+QVariant FaxListModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole: {
+        const QString field = columnField(index.column());
+        return field.isEmpty() ? QVariant() : value(index.row(), field);
+    }
+    case TypeRole: return value(index.row(), QStringLiteral("qdtype")).toString();
+    case HandledRole: return value(index.row(), QStringLiteral("qdhandled")).toString();
+    case StateRole: return value(index.row(), QStringLiteral("qdstat")).toString();
+    case KindRole: return value(index.row(), QStringLiteral("qdtysend")).toString();
+    case RemoteRole: return value(index.row(), QStringLiteral("qdremote")).toString();
+    case VoiceRole: return value(index.row(), QStringLiteral("qdvoicepath")).toString();
+    case IdRole: return idAt(index.row());
+    default: break;
+    }
+    return QVariant();
+}
+
+QVariant FaxListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    const bool fixed = section < FixedColumnCount;
+    const bool sortable = fixed && fixedColumns()[size_t(section)].sortable;
+    switch (role) {
+    case Qt::DisplayRole:
+        if (fixed)
+            return fixedColumns()[size_t(section)].title;
+        return qdcore::FaxColumns()[size_t(m_extraKinds.at(section - FixedColumnCount))].caption;
+    case Qt::ToolTipRole:
+        return fixed ? fixedColumns()[size_t(section)].hint : QString();
+    case Qt::FontRole: {
+        QFont font;
+        font.setBold(true);
+        return font;
+    }
+    case Qt::BackgroundRole:
+        return sortable ? QVariant(QColor(Qt::yellow)) : QVariant();
+    case Qt::DecorationRole:
+        // The titles the list is sorted by show the direction.
+        if (const std::optional<SortField> field = sortFieldOfColumn(section)) {
+            for (const SortKey &key : m_query.order) {
+                if (key.field == *field)
+                    return faxIcon(QLatin1String(key.descending ? SortDescendingIcon : SortAscendingIcon));
+            }
+        }
+        return QVariant();
+    default:
+        break;
+    }
+    return QVariant();
+}
+
+Qt::ItemFlags FaxListModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+} // namespace qdfaxlist

@@ -1,0 +1,149 @@
+// The fax list's rows: a table model over the list query on the list's own connection that never
+// loads the whole list. The row count comes from the count query; rows are read in pages when
+// the view asks for them, each page through a forward-only query with a limit, and only the
+// most recently used pages stay in memory. Scrolling on from a page continues after the key of
+// its last row (date, time, id in the list's order) instead of counting rows from the top.
+//
+// Opening a list reads its first page at once and leaves the count for the next turn of the
+// event loop, so the first screen shows without waiting for the count; until the count arrives
+// the model reports the rows of the first page. Reopening with a row to restore counts at once,
+// since the row to land on depends on the count.
+//
+// Columns: the eight fixed columns of the grid (see faxlistcolumns.h), then the optional columns
+// in the order given. Every column of the history row and the owner's department "qdgroup" can
+// be read by name with value().
+//
+// Failures are reported with the list's messages ("Errore Lista Fax", "Errore nel conteggio
+// n.fax") through databaseError(), always delivered through the event loop so that no message
+// box opens while the view paints; lastError() holds the last one.
+#pragma once
+
+#include "faxpagecache.h"
+#include "faxpagequery.h"
+#include "faxquery.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QStringList>
+#include <QTimer>
+
+namespace qddb {
+class QDDatabase;
+}
+
+namespace qdfaxlist {
+
+inline constexpr char ListErrorMessage[] = "Errore Lista Fax";
+inline constexpr char CountErrorMessage[] = "Errore nel conteggio n.fax";
+
+class FaxListModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    static constexpr int DefaultPageSize = 128;
+    static constexpr int DefaultCachedPages = 16;
+
+    // `db` is the list's connection; it must outlive the model (or clear() must be called
+    // before it closes).
+    explicit FaxListModel(qddb::QDDatabase &db, QObject *parent = nullptr);
+
+    // Opens the list of `query`. `restoreRow` is a row number counted from 1 (0: none): after
+    // opening, restoredRow() is the row the cursor lands on, min(count, restoreRow), so the same
+    // row number stays current. On failure reports "Errore Lista Fax", returns false and keeps
+    // the list as it was.
+    bool setQuery(const FaxListQuery &query, int restoreRow = 0);
+    // Runs the same query again (the list changed on the server).
+    bool refresh(int restoreRow);
+    // No list: no rows, no query.
+    void clear();
+    const FaxListQuery &query() const { return m_query; }
+    bool hasQuery() const { return m_query.isValid(); }
+
+    // The number of rows of the list, from the count query (run now when it is still pending);
+    // 0 after a failed count, when the list keeps the rows of its first page.
+    int count();
+    bool isCountKnown() const { return m_countState != CountState::Pending; }
+    // The row (from 0) the cursor lands on after the last setQuery()/refresh(); -1 for none.
+    int restoredRow() const { return m_restoredRow; }
+
+    // A value of the row by column name ("qdsto", "qddate", ..., "qdgroup"); invalid for an
+    // unknown name or a row that could not be read.
+    QVariant value(int row, const QString &field) const;
+    // The fax id of a row (0 when it could not be read), and of several rows.
+    qlonglong idAt(int row) const;
+    QList<qlonglong> idsAt(const QList<int> &rows) const;
+    // The fax ids of every row of the list in list order, read in one pass (for actions on the
+    // whole list). Empty and *error set on failure.
+    QList<qlonglong> allIds(QString *error = nullptr) const;
+    // The names of the columns of the list query.
+    QStringList fieldNames() const { return m_fields; }
+
+    // The optional columns (kinds of the optional column table), after the fixed ones.
+    QList<int> extraColumns() const { return m_extraKinds; }
+    void setExtraColumns(const QList<int> &kinds);
+    // Appends an optional column; false for an unknown kind.
+    bool addExtraColumn(int kind);
+    // Removes the optional column at `position` among the optional columns.
+    void removeExtraColumnAt(int position);
+    // The table field a grid column shows; empty for the kind picture column.
+    QString columnField(int column) const;
+
+    int pageSize() const { return m_pageSize; }
+    // Rows per page and pages kept in memory; takes effect at the next setQuery().
+    void setPageSize(int rows);
+    void setCachedPages(int pages);
+    int cachedPageCount() const { return m_cache.size(); }
+    // Queries run since the model was made (page reads and counts), and the statement of the
+    // last page read: for tests, benchmarks and the administrator's diagnosis.
+    int queryCount() const { return m_queries; }
+    QString lastPageStatement() const { return m_lastPageStatement; }
+
+    QString lastError() const { return m_lastError; }
+    QString lastErrorDetail() const { return m_lastErrorDetail; }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+signals:
+    // The count query ran: the number of rows (0 when it failed).
+    void countChanged(int count);
+    // A database failure: the message to show ("Errore Lista Fax", "Errore nel conteggio
+    // n.fax") and the driver's text for the administrator.
+    void databaseError(const QString &message, const QString &detail);
+
+private:
+    enum class CountState { Pending, Known, Failed };
+
+    bool readPage(const PageStatement &statement, FaxPage *page, QStringList *fields,
+                  QString *error) const;
+    bool readCount(const FaxListQuery &query, int *count, QString *error) const;
+    const FaxPage *page(int index) const;
+    const QList<QVariant> *rowValues(int row) const;
+    void runPendingCount();
+    void applyCount(int count);
+    void report(const QString &message, const QString &detail) const;
+
+    qddb::QDDatabase &m_db;
+    FaxListQuery m_query;
+    QStringList m_fields;
+    QHash<QString, int> m_fieldIndex;
+    QList<int> m_extraKinds;
+    int m_pageSize = DefaultPageSize;
+    int m_queryPageSize = DefaultPageSize;   // the page size of the open list
+    int m_rows = 0;                          // rows reported to the view
+    int m_count = 0;
+    CountState m_countState = CountState::Known;
+    int m_restoredRow = -1;
+    QTimer m_countTimer;
+    mutable FaxPageCache m_cache;
+    mutable int m_queries = 0;
+    mutable QString m_lastPageStatement;
+    mutable QString m_lastError;
+    mutable QString m_lastErrorDetail;
+};
+
+} // namespace qdfaxlist
