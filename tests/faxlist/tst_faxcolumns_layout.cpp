@@ -55,7 +55,7 @@ void TestFaxColumnLayout::read_data()
     QTest::newRow("no B lines: widths before any saved value")
         << lines("##CL|05-200|##CL") << Widths{70, 60, 82, 161} << QList<ExtraColumnEntry>{{5, 200}};
     QTest::newRow("B lines in any order, B4 and junk ignored")
-        << lines("##CL|B3-99|B4-10|B1-33|Bx-5|??-12|x|07-|##CL")
+        << lines("##CL|B3-99|B4-10|B1-33|Bx-5|?\?-12|x|07-|##CL")
         << Widths{70, 33, 82, 99} << QList<ExtraColumnEntry>{{7, 100}};
     QTest::newRow("bad widths fall back to defaults")
         << lines("##CL|B0-abc|B1--5|B2-|B3- 120 |17-zz|16-1e3|##CL")
