@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 
@@ -95,24 +94,7 @@ bool LocalSettings::SaveLines(const QString &path, const QStringList &lines)
     else if (!CreateIfMissing(path))
         return false;
 
-    QSaveFile file(path);
-    file.setDirectWriteFallback(true);      // a writable file in a folder we may not create files in
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (!file.setPermissions(OwnerOnly)) {
-        file.cancelWriting();
-        return false;
-    }
-    QByteArray bytes;
-    for (const QString &line : lines) {
-        bytes += line.toUtf8();
-        bytes += '\n';
-    }
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return qdutil::SaveListToFile(path, lines, OwnerOnly);
 }
 
 bool LocalSettings::Update(const QString &path, const QList<std::pair<QString, QString>> &values)

@@ -59,12 +59,16 @@ bool LoadListFromFile(const QString &path, QStringList &list)
     return true;
 }
 
-bool SaveListToFile(const QString &path, const QStringList &list)
+bool SaveListToFile(const QString &path, const QStringList &list, QFileDevice::Permissions permissions)
 {
     QSaveFile file(path);
     file.setDirectWriteFallback(true);  // a writable file in a folder we may not create files in
     if (!file.open(QIODevice::WriteOnly))
         return false;
+    if (permissions && !file.setPermissions(permissions)) {
+        file.cancelWriting();
+        return false;
+    }
     QByteArray bytes;
     for (const QString &line : list) {
         bytes += line.toUtf8();

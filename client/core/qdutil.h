@@ -6,6 +6,7 @@
 #include "osname.h"
 #include "tempfiles.h"
 
+#include <QFileDevice>
 #include <QString>
 #include <QStringList>
 
@@ -19,8 +20,10 @@ bool LoadListFromFile(const QString &path, QStringList &list);
 
 // Saves a list of lines as a UTF-8 text file, each line ended by "\n". The file is replaced as a
 // whole (written aside, then renamed over the old one, whose permissions it keeps), so a failed
-// save never leaves half a file. Returns false on any error.
-bool SaveListToFile(const QString &path, const QStringList &list);
+// save never leaves half a file. With `permissions` the new file gets exactly those from its first
+// byte. Returns false on any error.
+bool SaveListToFile(const QString &path, const QStringList &list,
+                    QFileDevice::Permissions permissions = {});
 
 // Fills the array with the full path of the running program (index 0) followed by every argument
 // of the command line. Returns true when there is at least one argument.
