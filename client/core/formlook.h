@@ -1,0 +1,16 @@
+// Small helpers for the look the client's windows share: read-only fields are silver
+// (RGB 192,192,192), editable ones white.
+#pragma once
+
+#include <QColor>
+
+class QWidget;
+
+namespace qdform {
+
+inline const QColor Silver(192, 192, 192);
+
+// Gives the field a silver background when `silver` is true, the window's white otherwise.
+void SetSilver(QWidget *field, bool silver);
+
+} // namespace qdform

@@ -1,0 +1,9 @@
+#include "qdresize.h"
+
+#include <QWidget>
+
+TQDResize::TQDResize(QWidget *form)
+    : QObject(form)
+{
+    setObjectName(QStringLiteral("QDResize1"));
+}

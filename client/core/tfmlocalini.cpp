@@ -1,0 +1,70 @@
+#include "tfmlocalini.h"
+
+#include "dmdb.h"
+#include "formlook.h"
+#include "localsettings.h"
+#include "qdresize.h"
+#include "qdutil.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TfmLocalINI::TfmLocalINI(TDmDB &dm, const QString &mode, QWidget *parent)
+    : QDialog(parent)
+    , m_dm(dm)
+    , m_local(mode == QLatin1String("L"))
+{
+    setObjectName(QStringLiteral("TfmLocalINI"));
+    setWindowTitle(m_local ? QStringLiteral("INI locale") : QStringLiteral("INI server"));
+    QDResize1 = new TQDResize(this);
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setAccessibleName(windowTitle());
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+
+    bbOK = new QPushButton(QStringLiteral("OK"), this);
+    bbOK->setObjectName(QStringLiteral("bbOK"));
+    bbAnnulla = new QPushButton(QStringLiteral("Annulla"), this);
+    bbAnnulla->setObjectName(QStringLiteral("bbAnnulla"));
+    connect(bbOK, &QPushButton::clicked, this, &TfmLocalINI::bbOKClick);
+    connect(bbAnnulla, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(bbOK);
+    buttons->addWidget(bbAnnulla);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(Memo1, 1);
+    layout->addLayout(buttons);
+    resize(520, 420);
+
+    if (m_local) {
+        QStringList lines;
+        if (qdutil::LoadListFromFile(m_dm.LocalIniFile, lines))
+            Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+    } else {
+        // The server's copy is only shown: nothing here is written back.
+        Memo1->setPlainText(m_dm.UserConfig.SavedLines.join(QLatin1Char('\n')));
+        Memo1->setReadOnly(true);
+        qdform::SetSilver(Memo1, true);
+        bbOK->setEnabled(false);
+    }
+}
+
+void TfmLocalINI::bbOKClick()
+{
+    if (!m_local)
+        return;
+    QStringList lines = Memo1->toPlainText().split(QLatin1Char('\n'));
+    // The memo's last line end adds no empty setting line.
+    if (!lines.isEmpty() && lines.constLast().isEmpty())
+        lines.removeLast();
+    if (!qdcore::LocalSettings::SaveLines(m_dm.LocalIniFile, lines))
+        m_dm.Ui().ShowMessage(this, SaveErrorMessage);
+    accept();
+}

@@ -1,0 +1,113 @@
+#include "tfmparameters.h"
+
+#include "connectionstring.h"
+#include "dmdb.h"
+#include "keyedtable.h"
+#include "qdresize.h"
+
+#include <QDebug>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The connection's parameters as "name=value" lines: a data source name alone is "DSN=name";
+// a connection string gives its attributes, passwords masked.
+QStringList connectionParameters(const QString &source)
+{
+    if (!source.contains(QLatin1Char('=')))
+        return {QStringLiteral("DSN=") + source};
+    QStringList lines;
+    for (const qddb::OdbcAttribute &a : qddb::parseConnectionString(qddb::redactConnectionString(source)))
+        lines << a.key + QLatin1Char('=') + a.value;
+    return lines;
+}
+
+} // namespace
+
+TfmParameters::TfmParameters(TDmDB &dm, QWidget *parent)
+    : QDialog(parent)
+    , m_dm(dm)
+{
+    setObjectName(QStringLiteral("TfmParameters"));
+    setWindowTitle(QStringLiteral("Parametri di connessione"));
+    QDResize1 = new TQDResize(this);
+
+    dbeServer = new QLineEdit(this);
+    dbeServer->setObjectName(QStringLiteral("dbeServer"));
+    dbePort = new QLineEdit(this);
+    dbePort->setObjectName(QStringLiteral("dbePort"));
+    dbeHelp = new QLineEdit(this);
+    dbeHelp->setObjectName(QStringLiteral("dbeHelp"));
+    ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+
+    auto *fields = new QFormLayout;
+    const auto row = [this, fields](const QString &caption, QWidget *field) {
+        auto *label = new QLabel(caption, this);
+        label->setBuddy(field);
+        fields->addRow(label, field);
+    };
+    row(QStringLiteral("Server:"), dbeServer);
+    row(QStringLiteral("Porta:"), dbePort);
+    row(QStringLiteral("URL Help:"), dbeHelp);
+    auto *odbcLabel = new QLabel(QStringLiteral("Parametri ODBC:"), this);
+    odbcLabel->setBuddy(ListBox1);
+    ListBox1->setAccessibleName(odbcLabel->text());     // list views do not read their buddy
+
+    bbOK = new QPushButton(QStringLiteral("OK"), this);
+    bbOK->setObjectName(QStringLiteral("bbOK"));
+    bbOK->setDefault(true);
+    bbAnnulla = new QPushButton(QStringLiteral("Annulla"), this);
+    bbAnnulla->setObjectName(QStringLiteral("bbAnnulla"));
+    connect(bbOK, &QPushButton::clicked, this, &TfmParameters::bbOKClick);
+    connect(bbAnnulla, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(bbOK);
+    buttons->addWidget(bbAnnulla);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addWidget(odbcLabel);
+    layout->addWidget(ListBox1, 1);
+    layout->addLayout(buttons);
+
+    setMinimumWidth(430);
+    resize(430, 300);
+
+    ListBox1->addItems(connectionParameters(m_dm.ODBCqdmx.source.isEmpty() ? m_dm.DataSource
+                                                                            : m_dm.ODBCqdmx.source));
+    readParameters();
+}
+
+void TfmParameters::readParameters()
+{
+    qddb::KeyedTable table(m_dm.ODBCqdmx, QStringLiteral("qdparam"));
+    const std::optional<QSqlRecord> row = table.locate({});
+    if (!row) {
+        qWarning().noquote() << "qdparam:" << (table.error().isEmpty() ? QStringLiteral("no row") : table.error());
+        return;
+    }
+    dbeServer->setText(row->value(QStringLiteral("qdserver")).toString());
+    dbePort->setText(row->value(QStringLiteral("qdport")).toString());
+    dbeHelp->setText(row->value(QStringLiteral("qdhelpurl")).toString());
+}
+
+void TfmParameters::bbOKClick()
+{
+    qddb::KeyedTable table(m_dm.ODBCqdmx, QStringLiteral("qdparam"));
+    const bool updated = table.update({}, {{QStringLiteral("qdserver"), dbeServer->text()},
+                                           {QStringLiteral("qdport"), dbePort->text()},
+                                           {QStringLiteral("qdhelpurl"), dbeHelp->text()}});
+    if (!updated) {
+        qWarning().noquote() << "qdparam:" << table.error();
+        m_dm.Ui().ShowMessage(this, UpdateErrorMessage);
+    }
+    accept();
+}

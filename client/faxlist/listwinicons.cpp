@@ -1,0 +1,45 @@
+#include "listwinicons.h"
+
+#include <QFile>
+#include <QHash>
+#include <QPainter>
+#include <QPixmap>
+#include <QSvgRenderer>
+
+static void initListWinResources()
+{
+    Q_INIT_RESOURCE(listwin);
+}
+
+namespace qdfaxlist {
+
+QIcon listWinIcon(const QString &name)
+{
+    static bool initialised = false;
+    if (!initialised) {
+        initListWinResources();
+        initialised = true;
+    }
+    static QHash<QString, QIcon> icons;
+    if (const auto found = icons.constFind(name); found != icons.constEnd())
+        return *found;
+
+    const QString path = QStringLiteral(":/qdmx_listwin/") + name + QStringLiteral(".svg");
+    QIcon icon;
+    if (QFile::exists(path)) {
+        QSvgRenderer renderer(path);
+        // Drawn at the sizes the toolbar, the buttons and a doubled screen scale ask for.
+        for (int size : {16, 24, 32, 48, 64}) {
+            QPixmap pixmap(size, size);
+            pixmap.fill(Qt::transparent);
+            QPainter painter(&pixmap);
+            renderer.render(&painter);
+            painter.end();
+            icon.addPixmap(pixmap);
+        }
+    }
+    icons.insert(name, icon);
+    return icon;
+}
+
+} // namespace qdfaxlist

@@ -1,0 +1,229 @@
+// TfmListFax ("ELENCO FAX"): the client's main window. It lists the faxes, SMS and mail messages
+// of the server's history tables in one multi-select grid, narrowed by direction, owner scope,
+// seen state and the field filter, in the current or the historic section, as active list or
+// trash. It polls the server for changes and user messages, and its menus open the other windows.
+//
+// The list is read through the window's own query on the data module's list connection; faxes
+// are changed only through protocol commands, never written here.
+//
+// The window's code is spread over a few files, one job each:
+//   tfmlistfax.cpp          creation, showing, closing, header labels
+//   tfmlistfax_layout.cpp   the controls and their places
+//   tfmlistfax_query.cpp    the list query: radio groups, filter, order, sections and trash
+//   tfmlistfax_poll.cpp     the server poll and the refresh timer
+//   tfmlistfax_menus.cpp    main menu, toolbar, context menus and their enabling rules
+//   tfmlistfax_columns.cpp  the optional columns and the widths kept in the settings
+//   tfmlistfax_grid.h       the grid itself (FaxGridView)
+#pragma once
+
+#include "faxcelllook.h"
+#include "faxquery.h"
+
+#include <QColor>
+#include <QHash>
+#include <QMainWindow>
+#include <QSet>
+
+#include <array>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QRadioButton;
+class QTimer;
+class QToolButton;
+class TDmDB;
+class TQDResize;
+
+namespace qdfaxlist {
+class FaxGridView;
+class FaxListModel;
+class FaxCellDelegate;
+} // namespace qdfaxlist
+
+class TfmListFax : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // Messages of the list.
+    static inline const QString RefreshErrorMessage = QStringLiteral("Errore in refresh lista fax");
+    static inline const QString ReceivedMessagePrefix = QStringLiteral("Messaggio ricevuto da: ");
+    // Grid colours of the two sections.
+    static inline const QColor CurrentSectionColor{192, 192, 192};
+    static inline const QColor HistoricSectionColor{128, 128, 128};
+    static constexpr int MinimumWidth = 780;
+    static constexpr int MinimumHeight = 360;
+
+    // Builds the window for the logged-in user of `dm`: restores the user's choices, polls the
+    // server once (which builds the list), builds the columns and applies the access rules.
+    explicit TfmListFax(TDmDB &dm, QWidget *parent = nullptr);
+    ~TfmListFax() override;
+
+    // ---- What other windows read --------------------------------------------------------------
+    // ListTable: "qdhistory" (current section) or "qdhistorysto" (historic section).
+    QString ListTable() const { return m_query.listTable; }
+    QString ListSelect() const { return m_query.listSelect; }
+    // ListWhere: the where clause of the list with "?" for each of ListWhereValues().
+    QString ListWhere() const { return m_query.listWhere; }
+    QVariantList ListWhereValues() const { return m_query.whereValues; }
+    QString ListOrder() const { return m_query.listOrder; }
+    const qdfaxlist::FaxListQuery &ListQuery() const { return m_query; }
+    bool TrashView() const { return m_trashView; }
+    bool HistoricView() const { return m_historicView; }
+    int LastTransNumber() const { return m_lastTransNumber; }
+
+    qdfaxlist::FaxGridView *Grid() const { return xdbgFax; }
+    qdfaxlist::FaxListModel *Model() const { return m_model; }
+    // The grid's current row counted from the first row of the query (0: none).
+    int CurrentRowNumber() const;
+
+    // ---- Operations other windows call --------------------------------------------------------
+    // The server poll: requeries when the server reports a change (restoring the row number
+    // `row`, counted from 1), shows the user messages that arrived and updates "Azzera gruppo".
+    void RefreshFaxList(int row);
+    // Rebuilds the three clauses from the window's state and reruns the query.
+    void RebuildFaxQuery(int row);
+    // Reruns the built query with the grid's order, counts it and restores the row number.
+    void OpenFaxQuery(int row);
+
+    // The optional columns (kinds of the column table): one handler per item of the submenus
+    // "Aggiungi colonna" and "Elimina colonna".
+    void AddExtraColumn(int kind);
+    void RemoveExtraColumn(int kind);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // tfmlistfax_layout.cpp
+    void buildControls();
+    QWidget *buildHeader();
+    QWidget *buildFilters();
+    QWidget *buildNavigation();
+
+    // tfmlistfax.cpp
+    void formCreate();
+    void formShow();
+    void formClose();
+    void showUser();
+    void applyUserType();
+    void restoreChoices();
+    void storeChoices();
+
+    // tfmlistfax_query.cpp
+    qdfaxlist::FaxListView currentView() const;
+    void openQuery(const qdfaxlist::FaxListQuery &query, int row);
+    void radioClicked();
+    void filterCheckClicked();
+    void openFieldFilter();
+    void titleClicked(int column);
+    void showCurrentSection();
+    void showHistoricSection();
+    void showTrash();
+    void showActiveList();
+    void applySectionLook();
+    void updateCaption();
+    void countChanged(int count);
+    void databaseError(const QString &message, const QString &detail);
+
+    // tfmlistfax_poll.cpp
+    void timerTick();
+    void applyRefreshInterval();
+    void showReceivedMessages(const QStringList &lines, const QString &lastMessage);
+    void updateGroupButtons();
+
+    // tfmlistfax_menus.cpp
+    void buildMenus();
+    void buildToolbar();
+    void buildGridMenu();
+    void buildTrashMenu();
+    QAction *addItem(QMenu *menu, const QString &name, const QString &caption, bool available);
+    void setAllowed(QAction *action, bool allowed);
+    void applyRules();
+    void prepareGridMenu();
+    void showContextMenu(const QPoint &globalPos);
+    void deleteKey();
+    void openParameters();
+    void openUserSettings();
+    void openLocalIni(const QString &mode);
+    void clearGroup();
+    void openHelp();
+    void openInfo();
+
+    // tfmlistfax_columns.cpp
+    void buildColumns();
+    void writeColumnWidths();
+    void applyFixedColumnLook();
+
+    TDmDB &m_dm;
+
+    // Window state.
+    qdfaxlist::FaxListQuery m_query;
+    qdfaxlist::SortOrder m_order = qdfaxlist::defaultSortOrder();
+    bool m_trashView = false;
+    bool m_historicView = false;
+    int m_lastTransNumber = 0;
+    bool m_created = false;         // radio clicks query only once creation is complete
+    bool m_shown = false;           // the first showing restores place and section
+    bool m_closed = false;          // the closing sequence runs once
+    bool m_polling = false;         // a poll is under way
+    bool m_rebuildTried = false;    // RebuildFaxQuery ran since creation began
+    qdfaxlist::ListSection m_section = qdfaxlist::ListSection::Initial;
+
+    // The list.
+    qdfaxlist::FaxListModel *m_model = nullptr;
+    qdfaxlist::FaxCellDelegate *m_delegate = nullptr;
+
+    // Controls.
+    QLabel *utente = nullptr;
+    QLabel *gruppo = nullptr;
+    QLabel *tipo = nullptr;
+    QLabel *nome = nullptr;
+    QRadioButton *rbSpediti = nullptr;
+    QRadioButton *rbRicevuti = nullptr;
+    QRadioButton *rbTuttiDirezione = nullptr;
+    QRadioButton *rbDiGruppo = nullptr;
+    QRadioButton *rbPersonali = nullptr;
+    QRadioButton *rbTuttiAmbito = nullptr;
+    QRadioButton *rbNonVisti = nullptr;
+    QRadioButton *rbGiaVisti = nullptr;
+    QRadioButton *rbTuttiVisti = nullptr;
+    QToolButton *sbFilter = nullptr;
+    QCheckBox *cbxFiltro = nullptr;
+    QToolButton *sbAttuale = nullptr;
+    QToolButton *sbStorico = nullptr;
+    QToolButton *sbClean = nullptr;
+    QToolButton *sbTrash = nullptr;
+    QLabel *Label6 = nullptr;
+    QLabel *Label7 = nullptr;
+    QToolButton *sbGestione = nullptr;
+    QToolButton *sbReset = nullptr;
+    QWidget *DBNavigator1 = nullptr;
+    qdfaxlist::FaxGridView *xdbgFax = nullptr;
+    QLabel *PanelMess = nullptr;
+    QPlainTextEdit *M = nullptr;
+    QTimer *Timer1 = nullptr;
+    QTimer *Timer2 = nullptr;
+    QTimer *Timer3 = nullptr;
+    TQDResize *QDResize1 = nullptr;
+
+    // Menus. Items whose windows are not part of the program yet stay disabled; the others are
+    // enabled as their rules allow (each item keeps its rule in the property "allowed").
+    QMenu *mnAmministratore = nullptr;
+    QMenu *mnUtente = nullptr;
+    QMenu *mnAiuto = nullptr;
+    QMenu *PopupMenu2 = nullptr;
+    QMenu *PopupMenu3 = nullptr;
+    QMenu *mnAggiungiColonna = nullptr;
+    QMenu *mnEliminaColonna = nullptr;
+    QMenu *mnServerRemoto = nullptr;
+    std::array<QAction *, 18> m_addColumn{};
+    std::array<QAction *, 18> m_removeColumn{};
+    QHash<QString, QAction *> m_items;      // every item by its object name
+    QSet<QAction *> m_available;            // items that do something in this program
+    QAction *item(const QString &name) const { return m_items.value(name); }
+};

@@ -1,0 +1,336 @@
+// The controls of the fax list window and their places: the user's header, the radio groups and
+// buttons that choose the view, the count, the grid and the status line.
+#include "tfmlistfax.h"
+
+#include "faxcelldelegate.h"
+#include "tfmlistfax_grid.h"
+#include "faxlistmodel.h"
+#include "listwinicons.h"
+
+#include "dmdb.h"
+#include "qdresize.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace qdfaxlist;
+
+namespace {
+
+QLabel *newLabel(QWidget *parent, const QString &name, const QString &text)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    return label;
+}
+
+// A value label of the header: the value in bold, selectable for copying.
+QLabel *newValue(QWidget *parent, const QString &name, QLabel *caption)
+{
+    auto *value = newLabel(parent, name, QString());
+    QFont font = value->font();
+    font.setBold(true);
+    value->setFont(font);
+    value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    caption->setBuddy(value);
+    value->setAccessibleName(caption->text().chopped(1));
+    return value;
+}
+
+QRadioButton *newRadio(QWidget *parent, const QString &name, const QString &text, const QString &group)
+{
+    auto *radio = new QRadioButton(text, parent);
+    radio->setObjectName(name);
+    // Three groups have a "Tutti": the group tells them apart for a screen reader.
+    radio->setAccessibleDescription(group);
+    return radio;
+}
+
+// A button shown as a picture: its hint is its tool tip and its accessible name.
+QToolButton *newPictureButton(QWidget *parent, const QString &name, const QString &icon, const QString &hint)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setIcon(listWinIcon(icon));
+    button->setIconSize(QSize(22, 22));
+    button->setToolTip(hint);
+    button->setAccessibleName(hint);
+    button->setAutoRaise(true);
+    return button;
+}
+
+QToolButton *newTextButton(QWidget *parent, const QString &name, const QString &text, const QString &hint)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(text);
+    button->setToolTip(hint);
+    button->setAccessibleName(text);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setMinimumWidth(64);
+    return button;
+}
+
+QGroupBox *newGroup(QWidget *parent, const QString &name, const QString &accessible,
+                    std::initializer_list<QRadioButton *> radios)
+{
+    auto *box = new QGroupBox(parent);
+    box->setObjectName(name);
+    box->setAccessibleName(accessible);
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(8, 2, 8, 2);
+    layout->setSpacing(0);
+    auto *group = new QButtonGroup(box);
+    for (QRadioButton *radio : radios) {
+        radio->setParent(box);
+        layout->addWidget(radio);
+        group->addButton(radio);
+    }
+    return box;
+}
+
+} // namespace
+
+void TfmListFax::buildControls()
+{
+    auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("pnlMain"));
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(4, 4, 4, 2);
+    layout->setSpacing(4);
+
+    layout->addWidget(buildHeader());
+    auto *controls = new QHBoxLayout;
+    controls->setSpacing(6);
+    controls->addWidget(buildFilters(), 0);
+    controls->addWidget(buildNavigation(), 1);
+    layout->addLayout(controls);
+
+    xdbgFax = new FaxGridView(central);
+    xdbgFax->setObjectName(QStringLiteral("xdbgFax"));
+    xdbgFax->setAccessibleName(QStringLiteral("Elenco fax"));
+    m_model = new FaxListModel(m_dm.ODBCqdmxList, this);
+    m_model->setObjectName(QStringLiteral("QYfax"));
+    xdbgFax->setModel(m_model);
+    m_delegate = new FaxCellDelegate(xdbgFax);
+    xdbgFax->setItemDelegate(m_delegate);
+    layout->addWidget(xdbgFax, 1);
+
+    PanelMess = newLabel(central, QStringLiteral("PanelMess"), QString());
+    QFont bold = PanelMess->font();
+    bold.setBold(true);
+    PanelMess->setFont(bold);
+    QPalette red = PanelMess->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    PanelMess->setPalette(red);
+    PanelMess->setFrameShape(QFrame::StyledPanel);
+    PanelMess->setFrameShadow(QFrame::Sunken);
+    PanelMess->setMinimumHeight(PanelMess->fontMetrics().height() + 6);
+    PanelMess->setAccessibleName(QStringLiteral("Messaggi di stato"));
+    layout->addWidget(PanelMess);
+
+    // The hidden memo that collects the user messages of one poll.
+    M = new QPlainTextEdit(central);
+    M->setObjectName(QStringLiteral("M"));
+    M->setVisible(false);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer3 = new QTimer(this);
+    Timer3->setObjectName(QStringLiteral("Timer3"));
+    QDResize1 = new TQDResize(this);
+
+    setCentralWidget(central);
+}
+
+QWidget *TfmListFax::buildHeader()
+{
+    auto *header = new QWidget(this);
+    header->setObjectName(QStringLiteral("pnlUtente"));
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(4, 0, 4, 0);
+    row->setSpacing(4);
+
+    const auto pair = [&](const QString &caption, const QString &name) {
+        QLabel *label = newLabel(header, QStringLiteral("lbl") + name, caption);
+        QLabel *value = newValue(header, name, label);
+        row->addWidget(label);
+        row->addWidget(value);
+        row->addSpacing(16);
+        return value;
+    };
+    utente = pair(QStringLiteral("Utente:"), QStringLiteral("utente"));
+    gruppo = pair(QStringLiteral("Gruppo:"), QStringLiteral("gruppo"));
+    tipo = pair(QStringLiteral("Accesso:"), QStringLiteral("tipo"));
+    nome = pair(QStringLiteral("Nome:"), QStringLiteral("nome"));
+    row->addStretch(1);
+    return header;
+}
+
+QWidget *TfmListFax::buildFilters()
+{
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("pnlFiltri"));
+    auto *row = new QHBoxLayout(panel);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+
+    const QString direction = QStringLiteral("Direzione");
+    rbSpediti = newRadio(panel, QStringLiteral("rbSpediti"), QStringLiteral("Spediti"), direction);
+    rbRicevuti = newRadio(panel, QStringLiteral("rbRicevuti"), QStringLiteral("Ricevuti"), direction);
+    rbTuttiDirezione = newRadio(panel, QStringLiteral("rbTuttiDirezione"), QStringLiteral("Tutti"), direction);
+    row->addWidget(newGroup(panel, QStringLiteral("rgDirezione"), direction,
+                            {rbSpediti, rbRicevuti, rbTuttiDirezione}));
+
+    const QString scope = QStringLiteral("Ambito");
+    rbDiGruppo = newRadio(panel, QStringLiteral("rbDiGruppo"), QStringLiteral("Di gruppo"), scope);
+    rbPersonali = newRadio(panel, QStringLiteral("rbPersonali"), QStringLiteral("Personali"), scope);
+    rbTuttiAmbito = newRadio(panel, QStringLiteral("rbTuttiAmbito"), QStringLiteral("Tutti"), scope);
+    row->addWidget(newGroup(panel, QStringLiteral("rgAmbito"), scope, {rbDiGruppo, rbPersonali, rbTuttiAmbito}));
+
+    const QString seen = QStringLiteral("Visti");
+    rbNonVisti = newRadio(panel, QStringLiteral("rbNonVisti"), QStringLiteral("Non visti"), seen);
+    rbGiaVisti = newRadio(panel, QStringLiteral("rbGiaVisti"), QString::fromUtf8("Già visti"), seen);
+    rbTuttiVisti = newRadio(panel, QStringLiteral("rbTuttiVisti"), QStringLiteral("Tutti"), seen);
+    row->addWidget(newGroup(panel, QStringLiteral("rgVisti"), seen, {rbNonVisti, rbGiaVisti, rbTuttiVisti}));
+
+    // The preset choices; creation then restores the user's.
+    rbTuttiDirezione->setChecked(true);
+    rbTuttiAmbito->setChecked(true);
+    rbTuttiVisti->setChecked(true);
+    for (QRadioButton *radio : {rbSpediti, rbRicevuti, rbTuttiDirezione, rbDiGruppo, rbPersonali, rbTuttiAmbito,
+                                rbNonVisti, rbGiaVisti, rbTuttiVisti})
+        connect(radio, &QRadioButton::clicked, this, &TfmListFax::radioClicked);
+    return panel;
+}
+
+QWidget *TfmListFax::buildNavigation()
+{
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("pnlComandi"));
+    auto *grid = new QGridLayout(panel);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(2);
+
+    // Field filter: the button opens it, the check box turns it on.
+    sbFilter = newTextButton(panel, QStringLiteral("sbFilter"), QStringLiteral("Filtro campi"),
+                             QStringLiteral("Filtro campi"));
+    sbFilter->setIcon(listWinIcon(QStringLiteral("filtro")));
+    sbFilter->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    cbxFiltro = new QCheckBox(panel);
+    cbxFiltro->setObjectName(QStringLiteral("cbxFiltro"));
+    cbxFiltro->setToolTip(QStringLiteral("Filtro campi attivo"));
+    cbxFiltro->setAccessibleName(QStringLiteral("Filtro campi attivo"));
+    connect(sbFilter, &QToolButton::clicked, this, &TfmListFax::openFieldFilter);
+    connect(cbxFiltro, &QCheckBox::clicked, this, &TfmListFax::filterCheckClicked);
+    auto *filter = new QHBoxLayout;
+    filter->setSpacing(2);
+    filter->addWidget(sbFilter);
+    filter->addWidget(cbxFiltro);
+    filter->addStretch(1);
+    grid->addLayout(filter, 0, 0);
+
+    // Sections, one group.
+    sbAttuale = newTextButton(panel, QStringLiteral("sbAttuale"), QStringLiteral("Attuale"),
+                              QStringLiteral("Sezione attuale"));
+    sbStorico = newTextButton(panel, QStringLiteral("sbStorico"), QStringLiteral("Storico"),
+                              QStringLiteral("Sezione storica"));
+    auto *sections = new QButtonGroup(panel);
+    for (QToolButton *button : {sbAttuale, sbStorico}) {
+        button->setCheckable(true);
+        sections->addButton(button);
+    }
+    sections->setExclusive(true);
+    sbAttuale->setChecked(true);
+    connect(sbAttuale, &QToolButton::clicked, this, &TfmListFax::showCurrentSection);
+    connect(sbStorico, &QToolButton::clicked, this, &TfmListFax::showHistoricSection);
+    auto *sectionRow = new QHBoxLayout;
+    sectionRow->setSpacing(2);
+    sectionRow->addWidget(sbAttuale);
+    sectionRow->addWidget(sbStorico);
+    sectionRow->addStretch(1);
+    grid->addLayout(sectionRow, 1, 0);
+
+    // Active list or trash, one group.
+    sbClean = newPictureButton(panel, QStringLiteral("sbClean"), QStringLiteral("listaattivi"),
+                               QStringLiteral("Lista attivi"));
+    sbTrash = newPictureButton(panel, QStringLiteral("sbTrash"), QStringLiteral("cestino"), QStringLiteral("Cestino"));
+    auto *views = new QButtonGroup(panel);
+    for (QToolButton *button : {sbClean, sbTrash}) {
+        button->setCheckable(true);
+        views->addButton(button);
+    }
+    views->setExclusive(true);
+    sbClean->setChecked(true);
+    connect(sbClean, &QToolButton::clicked, this, &TfmListFax::showActiveList);
+    connect(sbTrash, &QToolButton::clicked, this, &TfmListFax::showTrash);
+    auto *viewRow = new QHBoxLayout;
+    viewRow->setSpacing(2);
+    viewRow->addWidget(sbClean);
+    viewRow->addWidget(sbTrash);
+    viewRow->addStretch(1);
+    grid->addLayout(viewRow, 1, 1);
+
+    // The count, the detail and refresh buttons, first and last row.
+    Label6 = newLabel(panel, QStringLiteral("Label6"), QStringLiteral("FAX in elenco: "));
+    Label7 = newLabel(panel, QStringLiteral("Label7"), QStringLiteral("0"));
+    QFont bold = Label7->font();
+    bold.setBold(true);
+    Label7->setFont(bold);
+    Label7->setMinimumWidth(Label7->fontMetrics().horizontalAdvance(QStringLiteral("0000000")));
+    Label6->setBuddy(Label7);
+    Label7->setAccessibleName(QStringLiteral("FAX in elenco"));
+    auto *count = new QHBoxLayout;
+    count->setSpacing(0);
+    count->addWidget(Label6);
+    count->addWidget(Label7);
+    count->addStretch(1);
+    grid->addLayout(count, 2, 0);
+
+    sbGestione = newPictureButton(panel, QStringLiteral("sbGestione"), QStringLiteral("dettaglio"),
+                                  QStringLiteral("Dettaglio"));
+    sbReset = newPictureButton(panel, QStringLiteral("sbReset"), QStringLiteral("refresh"), QStringLiteral("Refresh"));
+    connect(sbReset, &QToolButton::clicked, this, [this] { RefreshFaxList(CurrentRowNumber()); });
+    // The detail window is not part of the program yet.
+    sbGestione->setEnabled(false);
+
+    DBNavigator1 = new QWidget(panel);
+    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
+    DBNavigator1->setAccessibleName(QStringLiteral("Navigatore"));
+    auto *navigator = new QHBoxLayout(DBNavigator1);
+    navigator->setContentsMargins(0, 0, 0, 0);
+    navigator->setSpacing(0);
+    QToolButton *first = newPictureButton(DBNavigator1, QStringLiteral("nbFirst"), QStringLiteral("primo"),
+                                          QStringLiteral("Primo"));
+    QToolButton *last = newPictureButton(DBNavigator1, QStringLiteral("nbLast"), QStringLiteral("ultimo"),
+                                         QStringLiteral("Ultimo"));
+    navigator->addWidget(first);
+    navigator->addWidget(last);
+    connect(first, &QToolButton::clicked, this, [this] { xdbgFax->goToRow(0); });
+    connect(last, &QToolButton::clicked, this, [this] { xdbgFax->goToRow(m_model->count() - 1); });
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(2);
+    buttons->addWidget(sbGestione);
+    buttons->addWidget(sbReset);
+    buttons->addSpacing(8);
+    buttons->addWidget(DBNavigator1);
+    buttons->addStretch(1);
+    grid->addLayout(buttons, 2, 1);
+
+    grid->setColumnStretch(0, 0);
+    grid->setColumnStretch(1, 1);
+    return panel;
+}
