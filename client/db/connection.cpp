@@ -1,5 +1,7 @@
 #include "connection.h"
 
+#include <QSqlQuery>
+
 #include "connectionstring.h"
 
 #include <QSqlDriver>
@@ -169,6 +171,13 @@ bool QDDatabase::open(const QString &src, const QString &connectionName, QString
             close();
             return false;
         }
+    }
+    // SQLite's like ignores the case of ASCII letters unless told otherwise; the case-sensitive
+    // text filter relies on like being exact, as it is on PostgreSQL. The case-insensitive forms
+    // compare upper() on both sides and are not affected.
+    if (dialect == Dialect::SQLite) {
+        QSqlQuery pragma(db);
+        pragma.exec(QStringLiteral("pragma case_sensitive_like = 1"));
     }
     return true;
 }

@@ -22,6 +22,7 @@ private slots:
     void opensSource_data();
     void opensSource();
     void twoNamedConnections();
+    void likeIsCaseSensitive();
     void openFailureHidesPassword_data();
     void openFailureHidesPassword();
     void redactsPasswords_data();
@@ -103,6 +104,21 @@ void TestDbConnection::twoNamedConnections()
     QVERIFY(!again.open(m_fixture.odbcConnectionString(), QString::fromLatin1(MainConnectionName), &error));
     QVERIFY(!error.isEmpty());
     QVERIFY(main.isOpen());
+}
+
+// A like without upper() matches the letters' case exactly on every backend, as the case-sensitive
+// text filter expects; the upper() forms still ignore it.
+void TestDbConnection::likeIsCaseSensitive()
+{
+    QDDatabase db;
+    QD_OPEN(db, m_fixture, QStringLiteral("like"));
+    QSqlQuery q(db.db);
+    QVERIFY(q.exec(QStringLiteral("select count(*) from qdusers where qdname like '%anna%'")) && q.next());
+    QCOMPARE(q.value(0).toInt(), 0);
+    QVERIFY(q.exec(QStringLiteral("select count(*) from qdusers where qdname like '%Anna%'")) && q.next());
+    QCOMPARE(q.value(0).toInt(), 1);
+    QVERIFY(q.exec(QStringLiteral("select count(*) from qdusers where upper(qdname) like upper('%anna%')")) && q.next());
+    QCOMPARE(q.value(0).toInt(), 1);
 }
 
 void TestDbConnection::openFailureHidesPassword_data()
