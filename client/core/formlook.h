@@ -4,6 +4,9 @@
 
 #include <QColor>
 
+class QDialog;
+class QHBoxLayout;
+class QPushButton;
 class QWidget;
 
 namespace qdform {
@@ -12,5 +15,9 @@ inline const QColor Silver(192, 192, 192);
 
 // Gives the field a silver background when `silver` is true, the window's white otherwise.
 void SetSilver(QWidget *field, bool silver);
+
+// The closing row of a dialog: "OK" (`bbOK`, the default button) and "Annulla" (`bbAnnulla`,
+// which rejects the dialog), right-aligned. The caller connects "OK" to its own handler.
+QHBoxLayout *OkCancelRow(QDialog *dialog, QPushButton *&ok, QPushButton *&cancel);
 
 } // namespace qdform

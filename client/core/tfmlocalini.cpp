@@ -27,17 +27,9 @@ TfmLocalINI::TfmLocalINI(TDmDB &dm, const QString &mode, QWidget *parent)
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 
-    bbOK = new QPushButton(QStringLiteral("OK"), this);
-    bbOK->setObjectName(QStringLiteral("bbOK"));
-    bbAnnulla = new QPushButton(QStringLiteral("Annulla"), this);
-    bbAnnulla->setObjectName(QStringLiteral("bbAnnulla"));
+    QHBoxLayout *buttons = qdform::OkCancelRow(this, bbOK, bbAnnulla);
     connect(bbOK, &QPushButton::clicked, this, &TfmLocalINI::bbOKClick);
-    connect(bbAnnulla, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(bbOK);
-    buttons->addWidget(bbAnnulla);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Memo1, 1);
     layout->addLayout(buttons);

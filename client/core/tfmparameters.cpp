@@ -5,6 +5,8 @@
 #include "keyedtable.h"
 #include "qdresize.h"
 
+#include "formlook.h"
+
 #include <QDebug>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -60,18 +62,9 @@ TfmParameters::TfmParameters(TDmDB &dm, QWidget *parent)
     odbcLabel->setBuddy(ListBox1);
     ListBox1->setAccessibleName(odbcLabel->text());     // list views do not read their buddy
 
-    bbOK = new QPushButton(QStringLiteral("OK"), this);
-    bbOK->setObjectName(QStringLiteral("bbOK"));
-    bbOK->setDefault(true);
-    bbAnnulla = new QPushButton(QStringLiteral("Annulla"), this);
-    bbAnnulla->setObjectName(QStringLiteral("bbAnnulla"));
+    QHBoxLayout *buttons = qdform::OkCancelRow(this, bbOK, bbAnnulla);
     connect(bbOK, &QPushButton::clicked, this, &TfmParameters::bbOKClick);
-    connect(bbAnnulla, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(bbOK);
-    buttons->addWidget(bbAnnulla);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addWidget(odbcLabel);

@@ -159,17 +159,8 @@ void TfmUserAlone::buildForm()
             cbTTS->addItem(settings.Value(K::KeyTtsVoice));
     }
 
-    bbOK = new QPushButton(QStringLiteral("OK"), this);
-    bbOK->setObjectName(QStringLiteral("bbOK"));
-    bbOK->setDefault(true);
-    bbAnnulla = new QPushButton(QStringLiteral("Annulla"), this);
-    bbAnnulla->setObjectName(QStringLiteral("bbAnnulla"));
+    QHBoxLayout *buttons = qdform::OkCancelRow(this, bbOK, bbAnnulla);
     connect(bbOK, &QPushButton::clicked, this, &TfmUserAlone::bbOKClick);
-    connect(bbAnnulla, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(bbOK);
-    buttons->addWidget(bbAnnulla);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(fields);

@@ -103,11 +103,7 @@ void TfmFiltroFax::buildForm()
     values->addRow(cbxIntero);
     values->addRow(cbxOggi);
 
-    bbOK = new QPushButton(QStringLiteral("OK"), this);
-    bbOK->setObjectName(QStringLiteral("bbOK"));
-    bbOK->setDefault(true);
-    bbAnnulla = new QPushButton(QStringLiteral("Annulla"), this);
-    bbAnnulla->setObjectName(QStringLiteral("bbAnnulla"));
+    QHBoxLayout *buttons = qdform::OkCancelRow(this, bbOK, bbAnnulla);
 
     auto *left = new QVBoxLayout;
     left->addWidget(fieldLabel);
@@ -118,10 +114,6 @@ void TfmFiltroFax::buildForm()
     auto *top = new QHBoxLayout;
     top->addLayout(left, 1);
     top->addLayout(right, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(bbOK);
-    buttons->addWidget(bbAnnulla);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
     layout->addLayout(buttons);
@@ -138,7 +130,6 @@ void TfmFiltroFax::buildForm()
     connect(dpDataDa, &QDateEdit::dateChanged, this, &TfmFiltroFax::dateChanged);
     connect(dpDataAl, &QDateEdit::dateChanged, this, &TfmFiltroFax::dateChanged);
     connect(bbOK, &QPushButton::clicked, this, &TfmFiltroFax::bbOKClick);
-    connect(bbAnnulla, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TfmFiltroFax::fillFields()
