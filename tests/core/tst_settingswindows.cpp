@@ -9,6 +9,7 @@
 #include "qdlogo.h"
 #include "qdresize.h"
 #include "qdutil.h"
+#include "guitest.h"
 #include "scriptedui.h"
 #include "testdatabase.h"
 #include "testserver.h"
@@ -43,32 +44,15 @@
 using WindowFactory = std::function<QDialog *(TDmDB &)>;
 Q_DECLARE_METATYPE(WindowFactory)
 
-namespace {
+using qdtest::readLines;
+using qdtest::typeText;
 
-// Types a text into a widget key by key; letters outside ASCII arrive as text of their own.
-void typeText(QWidget *widget, const QString &text)
-{
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\n'))
-            QTest::keyClick(widget, Qt::Key_Return);
-        else if (c.unicode() < 128)
-            QTest::keyClick(widget, c.toLatin1());
-        else
-            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
+namespace {
 
 QString accessibleName(QWidget *widget)
 {
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
     return iface ? iface->text(QAccessible::Name) : QString();
-}
-
-QStringList readLines(const QString &path)
-{
-    QStringList lines;
-    qdutil::LoadListFromFile(path, lines);
-    return lines;
 }
 
 // The silver of read-only fields.

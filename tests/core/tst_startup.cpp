@@ -6,6 +6,7 @@
 #include "dmdb.h"
 #include "localsettings.h"
 #include "qdutil.h"
+#include "guitest.h"
 #include "scriptedui.h"
 #include "sendmode.h"
 #include "serverfixture.h"
@@ -30,27 +31,10 @@ using qdcore::StartupResult;
 using Next = qdcore::StartupResult::Next;
 Q_DECLARE_METATYPE(Next)
 
+using qdtest::readLines;
+using qdtest::typeText;
+
 namespace {
-
-// Types a text into a widget key by key; letters outside ASCII arrive as text of their own.
-void typeText(QWidget *widget, const QString &text)
-{
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\n'))
-            QTest::keyClick(widget, Qt::Key_Return);
-        else if (c.unicode() < 128)
-            QTest::keyClick(widget, c.toLatin1());
-        else
-            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
-
-QStringList readLines(const QString &path)
-{
-    QStringList lines;
-    qdutil::LoadListFromFile(path, lines);
-    return lines;
-}
 
 QByteArray readAll(const QString &path)
 {

@@ -2,6 +2,7 @@
 // ODBC: the fields offered by module, the stored filter shown again, "Data fax oggi", and the
 // filter that "OK" stores, with the faxes its condition finds in the history table.
 #include "dmdb.h"
+#include "guitest.h"
 #include "scriptedui.h"
 #include "testdatabase.h"
 #include "tfmfiltrofax.h"
@@ -17,20 +18,13 @@
 
 #include <memory>
 
+using qdtest::readLines;
+using qdtest::typeText;
+
 namespace {
 
 // Short dates of the Italian locale: "dd/MM/yy".
 const QLocale Italian(QLocale::Italian, QLocale::Italy);
-
-void typeText(QWidget *widget, const QString &text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 128)
-            QTest::keyClick(widget, c.toLatin1());
-        else
-            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
 
 QStringList captions(const QListWidget *list)
 {
