@@ -7,6 +7,7 @@
 //   bench_faxlist [rows=1000000] [sqlite|postgres|both]
 // PostgreSQL runs on the server of QDMX_TEST_PGPORT (and QDMX_TEST_PGHOST/USER/PASSWORD), like the
 // tests; without it only SQLite runs.
+#include "benchutil.h"
 #include "connection.h"
 #include "faxlistcolumns.h"
 #include "faxlistmodel.h"
@@ -35,15 +36,6 @@ constexpr int Runs = 9;
 double Ms(const QElapsedTimer &t)
 {
     return double(t.nsecsElapsed()) / 1e6;
-}
-
-template <typename F>
-double Best(int runs, F f)
-{
-    double best = 1e30;
-    for (int i = 0; i < runs; ++i)
-        best = std::min(best, f());
-    return best;
 }
 
 // Resident memory of this process in kB, from /proc/self/status.
@@ -190,7 +182,7 @@ Figures Measure(const TestDatabase &fixture, int pageSize)
         f.scroll = Ms(s);
         f.scrolled = limit;
         // The last screen (the scroll bar dragged to the end), then the middle one.
-        f.end = Best(Runs, [&] {
+        f.end = qdbench::Best(Runs, [&] {
             model.refresh(0);
             model.count();
             QElapsedTimer t;
@@ -198,7 +190,7 @@ Figures Measure(const TestDatabase &fixture, int pageSize)
             ReadScreen(model, f.rows - ScreenRows);
             return Ms(t);
         });
-        f.middle = Best(1, [&] {
+        f.middle = qdbench::Best(1, [&] {
             QElapsedTimer t;
             t.start();
             ReadScreen(model, f.rows / 2);

@@ -2,6 +2,7 @@
 // reference server over loopback, each measured against a raw socket baseline in the same run.
 // Prints the figures and the ratios (raw time / protocol time: 1.0 means as fast as raw).
 //   bench_protocol [megabytes=20] [round-trips=5000]
+#include "benchutil.h"
 #include "qdmxconn.h"
 #include "rawpeer.h"
 #include "tempfiles.h"
@@ -16,16 +17,6 @@
 #include <cstdio>
 
 namespace {
-
-// Best of a few runs, to keep one-off scheduling noise out of the figures.
-template <typename F>
-double Best(int runs, F f)
-{
-    double best = 1e30;
-    for (int i = 0; i < runs; ++i)
-        best = std::min(best, f());
-    return best;
-}
 
 double Seconds(const QElapsedTimer &t)
 {
@@ -93,7 +84,7 @@ int main(int argc, char *argv[])
 
     // Upload: a plain store. Download: the same bytes stored as the user's configuration file and
     // fetched back, the one download that takes any content.
-    const double up = Best(7, [&] {
+    const double up = qdbench::Best(7, [&] {
         QElapsedTimer t;
         t.start();
         if (!conn.StoreFile(file))
@@ -104,7 +95,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "qdputuserini failed: %s\n", qPrintable(conn.ReplyLines().join(u' ')));
         return 1;
     }
-    const double down = Best(7, [&] {
+    const double down = qdbench::Best(7, [&] {
         QElapsedTimer t;
         t.start();
         const QString got = conn.GetUserIni(QStringLiteral("bench"));
@@ -114,7 +105,7 @@ int main(int argc, char *argv[])
         qdutil::DiscardTempFile(got);
         return s;
     });
-    const double trip = Best(7, [&] {
+    const double trip = qdbench::Best(7, [&] {
         QElapsedTimer t;
         t.start();
         for (int i = 0; i < trips; ++i)
@@ -123,9 +114,9 @@ int main(int argc, char *argv[])
     });
     conn.Disconnect();
 
-    const double rawUp = Best(7, [&] { return qdbench::RawUpload(bytes); });
-    const double rawDown = Best(7, [&] { return qdbench::RawDownload(bytes); });
-    const double rawTrip = Best(7, [&] { return qdbench::RawPingPong(trips); });
+    const double rawUp = qdbench::Best(7, [&] { return qdbench::RawUpload(bytes); });
+    const double rawDown = qdbench::Best(7, [&] { return qdbench::RawDownload(bytes); });
+    const double rawTrip = qdbench::Best(7, [&] { return qdbench::RawPingPong(trips); });
 
     std::printf("Protocol over loopback: %lld MB transfers, %d round trips (best of 7)\n", megabytes, trips);
     Report("upload (store)", rawUp, up, "MB/s", double(megabytes));

@@ -11,6 +11,8 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <optional>
+
 namespace qdserver::handlers {
 
 namespace {
@@ -114,18 +116,41 @@ void refuse(Session &s, const QStringList &reasons)
     s.reply(false, QStringList{QStringLiteral("invio rifiutato:")} + reasons);
 }
 
+// What both kinds of submission check about their recipients.
+QStringList recipientProblems(const Submission &sub)
+{
+    QStringList problems;
+    if (sub.recipients.isEmpty())
+        problems << QStringLiteral("nessun destinatario");
+    for (int i = 0; i < sub.recipients.size(); ++i)
+        if (sub.recipients[i].number.isEmpty())
+            problems << QStringLiteral("destinatario %1 senza numero").arg(i + 1);
+    return problems;
+}
+
+// The row of one recipient with a fax id of its own; nothing (and the submission refused) when no
+// id can be taken.
+std::optional<Prepared> newRow(Session &s, const Submission &sub, const Recipient &r, const QString &kind,
+                               const QString &comment)
+{
+    Prepared p;
+    p.sto = takeFaxId(s.server().db());
+    if (p.sto <= 0) {
+        refuse(s, {QStringLiteral("errore del database")});
+        return std::nullopt;
+    }
+    p.values = commonValues(s, sub, r, kind);
+    p.values.insert(QStringLiteral("qdcovcmm"), comment);
+    return p;
+}
+
 } // namespace
 
 void sfstart(Session &s, const QString &)
 {
     Submission &sub = s.submission();
     Server &srv = s.server();
-    QStringList problems = sub.errors;
-    if (sub.recipients.isEmpty())
-        problems << QStringLiteral("nessun destinatario");
-    for (int i = 0; i < sub.recipients.size(); ++i)
-        if (sub.recipients[i].number.isEmpty())
-            problems << QStringLiteral("destinatario %1 senza numero").arg(i + 1);
+    QStringList problems = sub.errors + recipientProblems(sub);
     if (!sub.cover.isEmpty() && !coverExists(srv.db(), sub.cover, QStringLiteral("T")))
         problems << QStringLiteral("copertina sconosciuta: ") + sub.cover;
     if (!sub.background.isEmpty() && !coverExists(srv.db(), sub.background, QStringLiteral("F")))
@@ -148,14 +173,10 @@ void sfstart(Session &s, const QString &)
     const int coverPages = sub.cover.isEmpty() ? 0 : 1;
     QList<Prepared> rows;
     for (const Recipient &r : std::as_const(sub.recipients)) {
-        Prepared p;
-        p.sto = takeFaxId(srv.db());
-        if (p.sto <= 0) {
-            refuse(s, {QStringLiteral("errore del database")});
+        std::optional<Prepared> row = newRow(s, sub, r, QStringLiteral("F"), sub.comments.join(QLatin1Char('\n')));
+        if (!row)
             return;
-        }
-        p.values = commonValues(s, sub, r, QStringLiteral("F"));
-        p.values.insert(QStringLiteral("qdcovcmm"), sub.comments.join(QLatin1Char('\n')));
+        Prepared &p = *row;
         const QString target = srv.spool().faxPath(p.sto);
         QString error;
         bool ok = true;
@@ -213,11 +234,7 @@ void smsstart(Session &s, const QString &)
     QStringList problems = sub.errors;
     if (!srv.options().modules.contains(QLatin1String("SMS")))
         problems << QStringLiteral("modulo SMS non installato");
-    if (sub.recipients.isEmpty())
-        problems << QStringLiteral("nessun destinatario");
-    for (int i = 0; i < sub.recipients.size(); ++i)
-        if (sub.recipients[i].number.isEmpty())
-            problems << QStringLiteral("destinatario %1 senza numero").arg(i + 1);
+    problems += recipientProblems(sub);
     if (text.trimmed().isEmpty())
         problems << QStringLiteral("testo del messaggio mancante");
     if (text.size() > MaxSmsLength)
@@ -228,15 +245,10 @@ void smsstart(Session &s, const QString &)
     }
     QList<Prepared> rows;
     for (const Recipient &r : std::as_const(sub.recipients)) {
-        Prepared p;
-        p.sto = takeFaxId(srv.db());
-        if (p.sto <= 0) {
-            refuse(s, {QStringLiteral("errore del database")});
+        std::optional<Prepared> row = newRow(s, sub, r, QStringLiteral("S"), text);
+        if (!row)
             return;
-        }
-        p.values = commonValues(s, sub, r, QStringLiteral("S"));
-        p.values.insert(QStringLiteral("qdcovcmm"), text);
-        rows << p;
+        rows << *row;
     }
     if (!commitRows(s, rows, sub.requested)) {
         refuse(s, {QStringLiteral("errore del database")});
