@@ -56,6 +56,11 @@ const QHash<QString, Entry> &table()
         {QStringLiteral("voicefile"), {voicefile, true}},
         {QStringLiteral("sfstart"), {sfstart, true}},
         {QStringLiteral("smsstart"), {smsstart, true}},
+        {QStringLiteral("qdwksopupg"), {qdwksopupg, true}},
+        {QStringLiteral("qdwksoppoll"), {qdwksoppoll, true}},
+        {QStringLiteral("qdwksopdld"), {qdwksopdld, true}},
+        {QStringLiteral("qdwksstore"), {qdwksstore, true}},
+        {QStringLiteral("qdwksopdel"), {qdwksopdel, true}},
     };
     return t;
 }
@@ -74,9 +79,8 @@ const QStringList &unsupported()
         QStringLiteral("qdexphtmltpl"), QStringLiteral("qdimpxml"), QStringLiteral("qdmd5recheck"),
         QStringLiteral("qdpathrecalc"), QStringLiteral("dialtest"), QStringLiteral("dialtestnew"),
         QStringLiteral("numtestnew"), QStringLiteral("qdsrvgetini"), QStringLiteral("qdsrvputini"),
-        QStringLiteral("reboot"), QStringLiteral("qderrorcli"), QStringLiteral("qdwksopupg"),
-        QStringLiteral("qdwksoppoll"), QStringLiteral("qdwksopdld"), QStringLiteral("qdwksstore"),
-        QStringLiteral("qdwksopdel"), QStringLiteral("qdquslist"), QStringLiteral("qdqusstore"),
+        QStringLiteral("reboot"), QStringLiteral("qderrorcli"), QStringLiteral("qdquslist"),
+        QStringLiteral("qdqusstore"),
         QStringLiteral("qdqusinst"), QStringLiteral("qdqusdeinst"), QStringLiteral("qdqusdel"),
         QStringLiteral("qdqustest")};
     return list;

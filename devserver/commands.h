@@ -64,6 +64,12 @@ void faxfile(Session &, const QString &);
 void voicefile(Session &, const QString &);
 void sfstart(Session &, const QString &);
 void smsstart(Session &, const QString &);
+// Client update packages (cmd_updates.cpp)
+void qdwksopupg(Session &, const QString &);
+void qdwksoppoll(Session &, const QString &);
+void qdwksopdld(Session &, const QString &);
+void qdwksstore(Session &, const QString &);
+void qdwksopdel(Session &, const QString &);
 } // namespace handlers
 
 } // namespace qdserver

@@ -11,7 +11,7 @@ namespace qdserver {
 
 namespace {
 
-const char *const Folders[] = {"fax", "voice", "ini", "covers", "demo", "tmp"};
+const char *const Folders[] = {"fax", "voice", "ini", "covers", "demo", "packages", "tmp"};
 
 QString hexName(const QString &text)
 {
@@ -61,6 +61,23 @@ QString Spool::coverPath(const QString &name, const QString &type) const
 QString Spool::demoPath(const QString &fileName) const
 {
     return m_root + QStringLiteral("/demo/") + fileName;
+}
+
+QString Spool::packagePath(const QString &name) const
+{
+    return m_root + QStringLiteral("/packages/") + name;
+}
+
+QString Spool::newPackageName() const
+{
+    // A name of the server's own making; an existing file is never reused.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString name = QStringLiteral("pkg-%1.bin")
+                                 .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+        if (!QFile::exists(packagePath(name)))
+            return name;
+    }
+    return {};
 }
 
 QString Spool::tmpDir() const

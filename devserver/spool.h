@@ -21,6 +21,10 @@ public:
     QString userIniPath(const QString &user) const;   // ini/<hex of the user name>.ini
     QString coverPath(const QString &name, const QString &type) const;   // covers/<hex>.<type>
     QString demoPath(const QString &fileName) const;  // demo/<file>
+    // Client update packages: packages/<name>, the name made by newPackageName ("pkg-<hex>.bin",
+    // short enough for qdwksfiles.qdpath).
+    QString packagePath(const QString &name) const;
+    QString newPackageName() const;
     QString tmpDir() const;
 
     // A new file in tmp/, created exclusively and left open for writing; its path in *path.

@@ -398,7 +398,7 @@ void TestDevserverSession::unsupportedCommands_data()
     QTest::newRow("qdexpxmllist") << layoutQQ(QStringLiteral("qdexpxmllist"), {"export"}) << "qdexpxmllist";
     QTest::newRow("qdsrvgetini") << "qdsrvgetini" << "qdsrvgetini";
     QTest::newRow("reboot") << "reboot" << "reboot";
-    QTest::newRow("qdwksoppoll") << layoutQ(QStringLiteral("qdwksoppoll"), {"qdmx", "Linux", "4", "3", "9"}) << "qdwksoppoll";
+    QTest::newRow("qdquslist") << "qdquslist" << "qdquslist";
     QTest::newRow("retrievevoiceid") << "retrievevoiceid 5" << "retrievevoiceid";
 }
 

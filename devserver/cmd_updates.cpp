@@ -1,0 +1,303 @@
+// Client update packages: the workstations' start-up check, the package poll and download, and
+// the administrators' upload and deletion.
+//
+// A package is a row of qdwksfiles (program file, operating system or family, version) and its
+// file in the spool. A workstation is offered the packages stored for its program file and for
+// its operating system or that system's family (qdwksos). A package applies ("T") when its state
+// asks for it: "U" and newer than the running version, or "D" and older. The newest package comes
+// first. Administrators are asked before their client updates itself ("ADMINISTRATOR" as the first
+// reply line); everybody else updates without a question.
+#include "commands.h"
+#include "framing.h"
+#include "server.h"
+#include "session.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <cstdio>
+
+namespace qdserver::handlers {
+
+namespace {
+
+constexpr int MaxNameLength = 32;           // qdfile, qdos
+constexpr int MaxDescriptionLength = 64;    // qddesc
+
+// The five values every workstation command starts with: program file (lower case), operating
+// system, major, minor, fix.
+struct Identity {
+    QString file;
+    QString os;
+    qint64 version[3] = {0, 0, 0};
+
+    qint64 rank() const { return version[0] * 1000000000000LL + version[1] * 1000000LL + version[2]; }
+};
+
+// A program file is a bare file name: it names the client's executable, never a path.
+bool bareFileName(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+}
+
+// Reads the five values from position `first`; the reason when they are not acceptable.
+QString readIdentity(const QStringList &v, int first, Identity &id)
+{
+    id.file = v[first].toLower();
+    id.os = v[first + 1];
+    if (!bareFileName(id.file) || id.file.size() > MaxNameLength)
+        return QStringLiteral("nome file non valido: ") + v[first].left(40);
+    if (id.os.isEmpty() || id.os.size() > MaxNameLength)
+        return QStringLiteral("sistema operativo non valido");
+    for (int i = 0; i < 3; ++i) {
+        const QString t = v[first + 2 + i].trimmed();
+        if (!isDecimal(t) || t.size() > 6)
+            return QStringLiteral("numero di versione non valido: ") + t.left(20);
+        id.version[i] = t.toLongLong();
+    }
+    return {};
+}
+
+// The five values as the whole argument text of a command; false after answering KO.
+bool identityArguments(Session &s, const QString &args, Identity &id)
+{
+    QStringList v;
+    if (!argsQ(s, args, 5, v))
+        return false;
+    const QString error = readIdentity(v, 0, id);
+    if (!error.isEmpty())
+        s.ko(error);
+    return error.isEmpty();
+}
+
+bool administrator(Session &s)
+{
+    return s.user().type == QLatin1String("A");
+}
+
+const QString NotAdministrator = QStringLiteral("operazione riservata agli amministratori");
+
+void bindKey(QSqlQuery &q, const Identity &id)
+{
+    q.bindValue(QStringLiteral(":file"), id.file);
+    q.bindValue(QStringLiteral(":os"), id.os);
+    q.bindValue(QStringLiteral(":maj"), id.version[0]);
+    q.bindValue(QStringLiteral(":min"), id.version[1]);
+    q.bindValue(QStringLiteral(":fix"), id.version[2]);
+}
+
+const char KeyCondition[] =
+    " where qdfile = :file and qdos = :os and qdrelmaj = :maj and qdrelmin = :min and qdrelfix = :fix";
+
+// The spool name (qdpath) of a stored package; empty when there is none.
+QString packageName(Session &s, const Identity &id)
+{
+    QSqlQuery q(s.server().db().db());
+    q.prepare(QStringLiteral("select qdpath from qdwksfiles") + QLatin1String(KeyCondition));
+    bindKey(q, id);
+    if (!q.exec() || !q.next())
+        return {};
+    // Only a name of the spool's own making is a file there.
+    const QString name = q.value(0).toString();
+    return bareFileName(name) ? name : QString();
+}
+
+// The family of an operating system, empty when qdwksos does not know it.
+QString familyOf(Session &s, const QString &os)
+{
+    QSqlQuery q(s.server().db().db());
+    q.prepare(QStringLiteral("select qdfamily from qdwksos where qdos = :os"));
+    q.bindValue(QStringLiteral(":os"), os);
+    if (!q.exec() || !q.next())
+        return {};
+    return q.value(0).toString();
+}
+
+} // namespace
+
+void qdwksopupg(Session &s, const QString &args)
+{
+    Identity id;
+    if (!identityArguments(s, args, id))
+        return;
+    // The workstation's last report: one row per address, user and program.
+    Database &db = s.server().db();
+    Transaction t(db);
+    QSqlQuery del(db.db());
+    del.prepare(QStringLiteral("delete from qdwksstat where qdwks = :wks and qduser = :user and qdfile = :file"));
+    del.bindValue(QStringLiteral(":wks"), s.address());
+    del.bindValue(QStringLiteral(":user"), s.user().user);
+    del.bindValue(QStringLiteral(":file"), id.file);
+    QSqlQuery ins(db.db());
+    ins.prepare(QStringLiteral("insert into qdwksstat (qdwks, qduser, qdos, qdfile, qdrelmaj, qdrelmin, "
+                               "qdrelfix, qddate, qdtime) values (:wks, :user, :os, :file, :maj, :min, :fix, "
+                               ":date, :time)"));
+    ins.bindValue(QStringLiteral(":wks"), s.address());
+    ins.bindValue(QStringLiteral(":user"), s.user().user);
+    bindKey(ins, id);
+    const QDateTime now = QDateTime::currentDateTime();
+    ins.bindValue(QStringLiteral(":date"), now.toString(QStringLiteral("yyyy-MM-dd")));
+    ins.bindValue(QStringLiteral(":time"), now.toString(QStringLiteral("HH:mm:ss")));
+    if (!t.ok() || !del.exec() || !ins.exec() || !t.commit()) {
+        s.ko(QStringLiteral("errore del database"));
+        return;
+    }
+    s.ok();
+}
+
+void qdwksoppoll(Session &s, const QString &args)
+{
+    Identity id;
+    if (!identityArguments(s, args, id))
+        return;
+    QSqlQuery q(s.server().db().db());
+    q.prepare(QStringLiteral("select qdos, qdrelmaj, qdrelmin, qdrelfix, qdautoupl from qdwksfiles "
+                             "where qdfile = :file and (qdos = :os or qdos = :family) "
+                             "order by qdrelmaj desc, qdrelmin desc, qdrelfix desc, qdos"));
+    q.bindValue(QStringLiteral(":file"), id.file);
+    q.bindValue(QStringLiteral(":os"), id.os);
+    // An unknown system has no family; an empty family must not match rows stored without one.
+    const QString family = familyOf(s, id.os);
+    q.bindValue(QStringLiteral(":family"), family.isEmpty() ? id.os : family);
+    if (!q.exec()) {
+        s.ko(QStringLiteral("errore del database"));
+        return;
+    }
+    QStringList lines{s.user().type == QLatin1String("A") ? QStringLiteral("ADMINISTRATOR")
+                                                          : QStringLiteral("USER")};
+    while (q.next()) {
+        Identity row;
+        row.file = id.file;
+        row.os = q.value(0).toString();
+        for (int i = 0; i < 3; ++i)
+            row.version[i] = q.value(1 + i).toLongLong();
+        const QString state = q.value(4).toString();
+        const bool applies = (state == QLatin1String("U") && row.rank() > id.rank())
+            || (state == QLatin1String("D") && row.rank() < id.rank());
+        // A field holding the separator would shift the fields of its line.
+        if (row.os.contains(QLatin1Char(',')))
+            continue;
+        lines << QStringList{applies ? QStringLiteral("T") : QStringLiteral("F"), row.file, row.os,
+                             QString::number(row.version[0]), QString::number(row.version[1]),
+                             QString::number(row.version[2])}
+                     .join(QLatin1Char(','));
+    }
+    s.reply(true, lines);
+}
+
+void qdwksopdld(Session &s, const QString &args)
+{
+    Identity id;
+    if (!identityArguments(s, args, id))
+        return;
+    const QString name = packageName(s, id);
+    const QString path = name.isEmpty() ? QString() : s.server().spool().packagePath(name);
+    if (path.isEmpty() || !QFile::exists(path)) {
+        s.ko(QStringLiteral("pacchetto di aggiornamento non presente"));
+        return;
+    }
+    s.startDownload(path, false);
+}
+
+void qdwksstore(Session &s, const QString &args)
+{
+    // The upload is removed before any refusal is answered: a client that hears KO finds nothing
+    // of it left.
+    const QString stored = s.takeStored();
+    auto refuse = [&](const QString &why) {
+        QFile::remove(stored);
+        s.ko(why);
+    };
+    QStringList v;
+    Identity id;
+    if (!qdframing::splitQ(args, v) || v.size() != 7) {
+        refuse(QStringLiteral("argomenti non validi: attesi 7 valori tra virgolette"));
+        return;
+    }
+    const QString error = readIdentity(v, 1, id);
+    if (!error.isEmpty()) {
+        refuse(error);
+        return;
+    }
+    if (!administrator(s)) {
+        refuse(NotAdministrator);
+        return;
+    }
+    if (stored.isEmpty()) {
+        s.ko(QStringLiteral("nessun file ricevuto"));
+        return;
+    }
+    if (v[0] != QLatin1String("T") && v[0] != QLatin1String("F")) {
+        refuse(QStringLiteral("indicatore famiglia non valido"));
+        return;
+    }
+    if (v[6].size() > MaxDescriptionLength) {
+        refuse(QStringLiteral("descrizione troppo lunga"));
+        return;
+    }
+    if (v[0] == QLatin1String("T")) {
+        id.os = familyOf(s, id.os);
+        if (id.os.isEmpty()) {
+            refuse(QStringLiteral("famiglia del sistema operativo non definita: ") + v[2].left(32));
+            return;
+        }
+    }
+    if (!packageName(s, id).isEmpty()) {
+        refuse(QStringLiteral("pacchetto già presente"));
+        return;
+    }
+    Spool &spool = s.server().spool();
+    const QString name = spool.newPackageName();
+    if (name.isEmpty() || ::rename(QFile::encodeName(stored).constData(),
+                                   QFile::encodeName(spool.packagePath(name)).constData()) != 0) {
+        refuse(QStringLiteral("impossibile salvare il pacchetto"));
+        return;
+    }
+    QSqlQuery q(s.server().db().db());
+    q.prepare(QStringLiteral("insert into qdwksfiles (qdfile, qdos, qdrelmaj, qdrelmin, qdrelfix, qdpath, "
+                             "qdautoupl, qddesc, qddate, qdtime) values (:file, :os, :maj, :min, :fix, "
+                             ":path, 'N', :desc, :date, :time)"));
+    bindKey(q, id);
+    q.bindValue(QStringLiteral(":path"), name);
+    q.bindValue(QStringLiteral(":desc"), v[6]);
+    const QDateTime now = QDateTime::currentDateTime();
+    q.bindValue(QStringLiteral(":date"), now.toString(QStringLiteral("dd/MM/yyyy")));
+    q.bindValue(QStringLiteral(":time"), now.toString(QStringLiteral("HH:mm:ss")));
+    if (!q.exec()) {
+        QFile::remove(spool.packagePath(name));
+        s.ko(QStringLiteral("errore del database"));
+        return;
+    }
+    s.ok();
+}
+
+void qdwksopdel(Session &s, const QString &args)
+{
+    Identity id;
+    if (!identityArguments(s, args, id))
+        return;
+    if (!administrator(s)) {
+        s.ko(NotAdministrator);
+        return;
+    }
+    const QString name = packageName(s, id);
+    if (name.isEmpty()) {
+        s.ko(QStringLiteral("pacchetto di aggiornamento non presente"));
+        return;
+    }
+    QSqlQuery q(s.server().db().db());
+    q.prepare(QStringLiteral("delete from qdwksfiles") + QLatin1String(KeyCondition));
+    bindKey(q, id);
+    if (!q.exec()) {
+        s.ko(QStringLiteral("errore del database"));
+        return;
+    }
+    QFile::remove(s.server().spool().packagePath(name));
+    s.ok();
+}
+
+} // namespace qdserver::handlers
