@@ -26,6 +26,7 @@ bool ParseCommandLine(const QStringList &arguments, const QProcessEnvironment &e
                       CommandLine &out, QString *error)
 {
     out = CommandLine();
+    out.Arguments = arguments;
     const qsizetype count = arguments.size();
     for (qsizetype i = 0; i < count; ++i) {
         const QString &option = arguments.at(i);

@@ -37,6 +37,7 @@ struct CommandLine {
     QString ServerHost;         // -j; empty when not given
     int ServerPort = 0;         // -c; 0 when not given
     QString DataSource = QStringLiteral("qdmx");    // -b
+    QStringList Arguments;      // every argument as given, for a restart with the same ones
 };
 
 // Parses the arguments that follow the program's own path. Returns false and sets *error (when

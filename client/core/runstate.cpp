@@ -31,6 +31,7 @@ void RunState::ApplyCommandLine(const CommandLine &commandLine)
     SendFile = commandLine.SendFile;
     SendFileType = commandLine.SendFileType;
     DataSource = commandLine.DataSource;
+    Arguments = commandLine.Arguments;
     LocalIniFile = WorkFile(QStringLiteral("qdmx") + IniSuffix + QStringLiteral(".ini"));
     GroupFile = WorkFile(QStringLiteral("qdmx") + IniSuffix + QStringLiteral("grp.txt"));
     RunMode = QString::fromLatin1(SendFile.isEmpty() ? ManagementMode : SendMode);

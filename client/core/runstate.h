@@ -52,6 +52,7 @@ struct RunState {
     QString SendFile;
     QString SendFileType;       // "tiff" or "ps"
     QString DataSource = QStringLiteral("qdmx");
+    QStringList Arguments;      // the program's arguments as given
 
     // Local files.
     QString WorkDir;            // never empty once the command line is applied

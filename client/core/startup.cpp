@@ -1,11 +1,13 @@
 #include "startup.h"
 
+#include "clientupdate.h"
 #include "commandline.h"
 #include "connectionstring.h"
 #include "dmdb.h"
 #include "localsettings.h"
 #include "qdutil.h"
 #include "sendmode.h"
+#include "tempfiles.h"
 #include "tfmlogin.h"
 #include "tfmselfax.h"
 #include "workfiles.h"
@@ -128,8 +130,22 @@ StartupResult RunStartup(TDmDB &dm, const CommandLine &commandLine)
     dm.LoadModules();
     dm.LoadUserConfig();
 
-    if (!dm.IsSendMode())
+    if (!dm.IsSendMode()) {
+        switch (CheckClientUpdate(dm)) {
+        case ClientUpdateOutcome::UpdaterStarted:
+            // The updater replaces the program and starts it again: this run ends here.
+            qdutil::DeleteTempFiles();
+            dm.CloseDatabases();
+            return quit();
+        case ClientUpdateOutcome::Failed:
+            report(QStringLiteral("client update"), QStringLiteral("the package could not be installed"));
+            break;
+        case ClientUpdateOutcome::Skipped:
+        case ClientUpdateOutcome::Declined:
+            break;
+        }
         return StartupResult{StartupResult::Next::MainWindow, 0};
+    }
     if (decision == TfmSelFax::Decision::Send)
         return StartupResult{StartupResult::Next::SendWindow, 0};
 

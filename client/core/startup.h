@@ -4,8 +4,9 @@
 // local settings, in send mode lets the user file the document into the document group, reads
 // the user's rights and the server's address, identifies the user (the login window, or the
 // remembered credentials in send mode), connects and logs in to the messaging server, and loads
-// the server's modules and the user's configuration. Every message and window goes through the
-// data module's UI services. It tells the program what to do next.
+// the server's modules and the user's configuration; in management mode it runs the client update
+// check, which may end the run to let the updater replace the program. Every message and window
+// goes through the data module's UI services. It tells the program what to do next.
 #pragma once
 
 #include <QString>

@@ -56,4 +56,10 @@ void DiscardTempFile(const QString &path)
     registry().removeAll(path);
 }
 
+void ReleaseTempFile(const QString &path)
+{
+    QMutexLocker lock(&registryLock);
+    registry().removeAll(path);
+}
+
 } // namespace qdutil

@@ -25,4 +25,8 @@ QStringList RegisteredTempFiles();
 // Removes one file from the disk and from the registry (used when a download fails).
 void DiscardTempFile(const QString &path);
 
+// Takes one file out of the registry and leaves it on the disk: another program (the updater)
+// owns it from now on and the end of the run does not delete it.
+void ReleaseTempFile(const QString &path);
+
 } // namespace qdutil

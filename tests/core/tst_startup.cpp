@@ -2,10 +2,12 @@
 // the real login and selection windows answered through the scripted UI services: identification,
 // the login failures, the remembered credentials, filing a document into the document group in
 // send mode, and the hand-over of the joined group to an external program.
+#include "clientupdate.h"
 #include "commandline.h"
 #include "dmdb.h"
 #include "localsettings.h"
 #include "qdutil.h"
+#include "tempfiles.h"
 #include "guitest.h"
 #include "scriptedui.h"
 #include "sendmode.h"
@@ -80,6 +82,8 @@ private slots:
     void sendModeFiling();
     void savedCredentialsLeaveByTheLoginWindow();
     void handOverToTheExternalProgram();
+    void clientUpdateAtStartUp_data();
+    void clientUpdateAtStartUp();
 
 private:
     // The command line of a run in the test's working directory against the test server.
@@ -488,6 +492,91 @@ void TestStartup::handOverToTheExternalProgram()
     // The run ended: disconnected, databases closed.
     QVERIFY(!dm->Conn.IsConnected());
     QVERIFY(!dm->ODBCqdmx.isOpen());
+}
+
+void TestStartup::clientUpdateAtStartUp_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("state");        // qdautoupl of the stored package
+    QTest::addColumn<int>("answer");           // -1: no question, 0: No, 1: Yes
+    QTest::addColumn<bool>("updaterStarts");
+    QTest::addColumn<Next>("next");
+
+    QTest::newRow("ordinary user: updated without a question") << "rossi" << "U" << -1 << true << Next::Quit;
+    QTest::newRow("administrator answers Yes") << "admin" << "U" << 1 << true << Next::Quit;
+    QTest::newRow("administrator answers No") << "admin" << "U" << 0 << false << Next::MainWindow;
+    QTest::newRow("the updater does not start") << "rossi" << "U" << -1 << false << Next::MainWindow;
+    QTest::newRow("package not distributed") << "rossi" << "N" << -1 << false << Next::MainWindow;
+}
+
+void TestStartup::clientUpdateAtStartUp()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, state);
+    QFETCH(int, answer);
+    QFETCH(bool, updaterStarts);
+    QFETCH(Next, next);
+
+    // Version 4.4.0 of "qdmx" for this workstation's system, its file in the server's spool.
+    const QByteArray package = QByteArray("ELF new client ").repeated(3000);
+    QVERIFY(QDir().mkpath(m_spool->path() + QStringLiteral("/packages")));
+    QVERIFY(writeFile(m_spool->path() + QStringLiteral("/packages/pkg-test.bin"), package));
+    QVERIFY(m_database->exec(
+        {QStringLiteral("delete from qdwksfiles"),
+         QStringLiteral("insert into qdwksfiles (qdfile, qdos, qdrelmaj, qdrelmin, qdrelfix, qdpath, qdautoupl, "
+                        "qddesc, qddate, qdtime) values ('qdmx', 'Test OS 1', 4, 4, 0, 'pkg-test.bin', '%1', "
+                        "'Nuova versione', '', '')").arg(state)}));
+
+    // The client as installed: its folder holds the updater; it was started with these arguments.
+    const QString installed = work(QStringLiteral("bin"));
+    QVERIFY(QDir().mkpath(installed));
+    QVERIFY(writeFile(installed + QStringLiteral("/qdupdate"), "#!/bin/sh\n"));
+    QFile(installed + QStringLiteral("/qdupdate")).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qdcore::CommandLine line = commandLine();
+    line.Arguments = {QStringLiteral("-d"), QStringLiteral("cartella con spazi"), QStringLiteral("-c"),
+                      QString::number(m_server->port())};
+
+    expectLogin(user, user);
+    expectConfigurationLoad(user);
+    if (answer >= 0)
+        m_ui->expectQuestion(QStringLiteral("Aggiorno alla versione 4.4.0 ?"), answer == 1);
+    // The downloaded package, the executable it replaces, the message, the client's arguments.
+    if (answer != 0 && state == QLatin1String("U"))
+        m_ui->expectStartProgram(installed + QStringLiteral("/qdupdate"),
+                                 QStringList{ScriptedUi::AnyArgument, installed + QStringLiteral("/qdmx"),
+                                             QStringLiteral("Aggiornamento alla versione 4.4.0 effettuato")}
+                                     + line.Arguments,
+                                 updaterStarts);
+
+    auto dm = module();
+    dm->ExeName = QStringLiteral("QDMX");
+    dm->ExePath = installed;
+    dm->OsName = QStringLiteral("Test OS 1");
+    const StartupResult result = qdcore::RunStartup(*dm, line);
+    QCOMPARE(result.next, next);
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(dm->Conn.IsConnected(), next == Next::MainWindow);
+
+    const QList<ScriptedUi::Prompt> started = [&] {
+        QList<ScriptedUi::Prompt> list;
+        for (const auto &p : m_ui->prompts())
+            if (p.kind == ScriptedUi::Kind::StartProgram)
+                list << p;
+        return list;
+    }();
+    if (started.isEmpty()) {
+        QVERIFY(qdutil::RegisteredTempFiles().isEmpty());
+    } else {
+        const QStringList args = started.first().arguments;
+        QCOMPARE(readAll(args.value(0)).size(), updaterStarts ? package.size() : 0);
+        QVERIFY(!updaterStarts || readAll(args[0]) == package);
+        // Started: the file is the updater's and outlives the run. Not started: deleted.
+        QCOMPARE(QFileInfo::exists(args[0]), updaterStarts);
+        QVERIFY(!qdutil::RegisteredTempFiles().contains(args[0]));
+        QFile::remove(args[0]);
+    }
+    if (result.next == Next::MainWindow)
+        qdcore::EndRun(*dm);
 }
 
 QTEST_MAIN(TestStartup)

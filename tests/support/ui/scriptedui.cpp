@@ -105,6 +105,22 @@ ScriptedUi &ScriptedUi::expectOpenWithDesktop(const QString &fileOrUrl, bool res
     return *this;
 }
 
+const QString ScriptedUi::AnyArgument = QStringLiteral("<any argument>");
+
+namespace {
+
+bool argumentsMatch(const QStringList &given, const QStringList &expected)
+{
+    if (given.size() != expected.size())
+        return false;
+    for (qsizetype i = 0; i < given.size(); ++i)
+        if (expected[i] != ScriptedUi::AnyArgument && given[i] != expected[i])
+            return false;
+    return true;
+}
+
+} // namespace
+
 ScriptedUi &ScriptedUi::expectStartProgram(const QString &program, const QStringList &arguments, bool result)
 {
     Expectation e{Kind::StartProgram, program};
@@ -189,7 +205,7 @@ std::optional<ScriptedUi::Expectation> ScriptedUi::take(const Prompt &prompt)
             fail(QStringLiteral("open with desktop %1, expected %2").arg(quoted(prompt.text), quoted(e.text)));
         break;
     case Kind::StartProgram:
-        if (prompt.text != e.text || prompt.arguments != e.arguments)
+        if (prompt.text != e.text || !argumentsMatch(prompt.arguments, e.arguments))
             fail(QStringLiteral("program start %1 with (%2), expected %3 with (%4)")
                      .arg(quoted(prompt.text), prompt.arguments.join(QStringLiteral(", ")), quoted(e.text),
                           e.arguments.join(QStringLiteral(", "))));

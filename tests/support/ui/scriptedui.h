@@ -62,7 +62,10 @@ public:
     // carry it.
     ScriptedUi &expectExec(std::function<int(QDialog &)> answer, std::optional<QString> objectName = std::nullopt);
     ScriptedUi &expectOpenWithDesktop(const QString &fileOrUrl, bool result = true);
+    // An expected argument equal to AnyArgument matches whatever the program gets there (a
+    // temporary file's name, say); the recorded prompt keeps the real one.
     ScriptedUi &expectStartProgram(const QString &program, const QStringList &arguments, bool result = true);
+    static const QString AnyArgument;
 
     // The time Now() gives; the real current time until set.
     void setNow(const QDateTime &now) { m_now = now; }

@@ -1,0 +1,83 @@
+#include "clientupdate.h"
+
+#include "dmdb.h"
+#include "tempfiles.h"
+
+#include <QFileInfo>
+
+namespace qdcore {
+
+namespace {
+
+QString version(const TQDClientUpdate &p)
+{
+    return QStringLiteral("%1.%2.%3").arg(p.major).arg(p.minor).arg(p.fix);
+}
+
+// The package names the executable it replaces; only a bare file name can be that, anything with
+// a folder in it would let the server choose which file of this machine gets overwritten.
+bool bareFileName(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+}
+
+} // namespace
+
+QStringList UpdaterArguments(const QString &downloaded, const QString &target, const TQDClientUpdate &package,
+                             const QStringList &clientArguments)
+{
+    return QStringList{downloaded, target,
+                       QStringLiteral("Aggiornamento alla versione ") + version(package)
+                           + QStringLiteral(" effettuato")}
+        + clientArguments;
+}
+
+QString UpdaterProgram(const QString &clientFolder)
+{
+    const QFileInfo installed(clientFolder + QStringLiteral("/qdupdate"));
+    if (installed.isFile() && installed.isExecutable())
+        return installed.absoluteFilePath();
+    return QStringLiteral("qdupdate");
+}
+
+bool DownloadClientPackage(TDmDB &dm, const TQDClientUpdate &package)
+{
+    const QString file = package.file.toLower();
+    if (!bareFileName(file))
+        return false;
+    const QString downloaded =
+        dm.Conn.DownloadClientPackage(file, package.os, package.major, package.minor, package.fix);
+    if (downloaded.isEmpty() || !QFileInfo::exists(downloaded))
+        return false;
+    // The executable to replace lies in the client's own folder (a bare name would be looked
+    // up in PATH, or against whatever the current directory happens to be).
+    const QString target = dm.ExePath + QLatin1Char('/') + file;
+    if (!dm.Ui().StartProgram(UpdaterProgram(dm.ExePath),
+                              UpdaterArguments(downloaded, target, package, dm.Arguments))) {
+        qdutil::DiscardTempFile(downloaded);
+        return false;
+    }
+    qdutil::ReleaseTempFile(downloaded);
+    dm.Conn.Disconnect();
+    return true;
+}
+
+ClientUpdateOutcome CheckClientUpdate(TDmDB &dm)
+{
+    const int major = RunState::ReleaseMajor, minor = RunState::ReleaseMinor, build = RunState::ReleaseBuild;
+    if (!dm.Conn.CheckClientUpdate(dm.ExeName, dm.OsName, major, minor, build))
+        return ClientUpdateOutcome::Skipped;
+    if (!dm.Conn.PollClientPackages(dm.ExeName, dm.OsName, major, minor, build))
+        return ClientUpdateOutcome::Skipped;
+    const TQDClientUpdate package = TQDMXConn::FindClientUpdate(dm.Conn.ReplyLines());
+    if (!package.found)
+        return ClientUpdateOutcome::Skipped;
+    if (package.askFirst
+        && !dm.Ui().AskYesNo(nullptr, QString(),
+                             QStringLiteral("Aggiorno alla versione ") + version(package) + QStringLiteral(" ?")))
+        return ClientUpdateOutcome::Declined;
+    return DownloadClientPackage(dm, package) ? ClientUpdateOutcome::UpdaterStarted : ClientUpdateOutcome::Failed;
+}
+
+} // namespace qdcore
