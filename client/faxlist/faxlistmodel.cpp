@@ -99,6 +99,19 @@ bool FaxListModel::readCount(const FaxListQuery &query, int *count, QString *err
     return true;
 }
 
+bool FaxListModel::keysAreComplete(const FaxListQuery &query) const
+{
+    ++m_queries;
+    QSqlQuery q(m_db.db);
+    QString error;
+    const PageStatement probe = nullKeyProbe(query);
+    if (!qddb::execBound(q, probe.sql, probe.values, &error)) {
+        qWarning().noquote() << "fax list: NULL key probe failed, paging by position:" << error;
+        return false;
+    }
+    return !q.next();
+}
+
 bool FaxListModel::setQuery(const FaxListQuery &query, int restoreRow)
 {
     if (!query.isValid()) {
@@ -118,6 +131,7 @@ bool FaxListModel::setQuery(const FaxListQuery &query, int restoreRow)
     // else on the next turn of the event loop.
     CountState state = CountState::Pending;
     int count = 0;
+    bool keyPaging = false;
     if (first.rows.size() < pageSize) {
         state = CountState::Known;
         count = int(first.rows.size());
@@ -125,6 +139,7 @@ bool FaxListModel::setQuery(const FaxListQuery &query, int restoreRow)
         QString countError;
         if (readCount(query, &count, &countError)) {
             state = CountState::Known;
+            keyPaging = keysAreComplete(query);
         } else {
             state = CountState::Failed;
             count = 0;
@@ -144,6 +159,7 @@ bool FaxListModel::setQuery(const FaxListQuery &query, int restoreRow)
     m_cache.insert(0, std::move(first));
     m_countState = state;
     m_count = count;
+    m_keyPaging = keyPaging;
     m_rows = state == CountState::Known ? count : pageSize;
     endResetModel();
 
@@ -178,6 +194,7 @@ void FaxListModel::clear()
     m_rows = 0;
     m_count = 0;
     m_countState = CountState::Known;
+    m_keyPaging = false;
     m_restoredRow = -1;
     endResetModel();
 }
@@ -204,6 +221,7 @@ void FaxListModel::runPendingCount()
         return;
     }
     m_countState = CountState::Known;
+    m_keyPaging = keysAreComplete(m_query);
     applyCount(n);
     emit countChanged(n);
 }
@@ -249,8 +267,8 @@ const FaxPage *FaxListModel::page(int index) const
     };
     PageStatement statement;
     bool byKey = true;
-    const FaxPage *before = m_cache.peek(index - 1);
-    const FaxPage *after = m_cache.peek(index + 1);
+    const FaxPage *before = m_keyPaging ? m_cache.peek(index - 1) : nullptr;
+    const FaxPage *after = m_keyPaging ? m_cache.peek(index + 1) : nullptr;
     if (before && !before->failed && before->rows.size() == size) {
         statement = pageAfter(m_query, keyOf(before->rows.last()), size);
     } else if (after && !after->failed && !after->rows.isEmpty()) {

@@ -121,6 +121,8 @@ private:
     bool readPage(const PageStatement &statement, FaxPage *page, QStringList *fields,
                   QString *error) const;
     bool readCount(const FaxListQuery &query, int *count, QString *error) const;
+    // False when a row of the list's table has a NULL in a key column (or the probe failed).
+    bool keysAreComplete(const FaxListQuery &query) const;
     const FaxPage *page(int index) const;
     const QList<QVariant> *rowValues(int row) const;
     void runPendingCount();
@@ -137,6 +139,9 @@ private:
     int m_rows = 0;                          // rows reported to the view
     int m_count = 0;
     CountState m_countState = CountState::Known;
+    // Pages continue from a neighbour's key only when no row has a NULL in a key column: a
+    // comparison with NULL is never true, so such rows would be skipped. Learnt with the count.
+    bool m_keyPaging = false;
     int m_restoredRow = -1;
     QTimer m_countTimer;
     mutable FaxPageCache m_cache;

@@ -120,6 +120,17 @@ QStringList pageKeyColumns(const FaxListQuery &query)
     return columns;
 }
 
+PageStatement nullKeyProbe(const FaxListQuery &query)
+{
+    QStringList nulls;
+    for (const KeyColumn &key : totalOrder(query))
+        nulls << key.qualified + QLatin1String(" is null");
+    PageStatement probe;
+    probe.sql = QLatin1String("select 1 from ") + query.listTable + QLatin1String(" where ")
+        + nulls.join(QLatin1String(" or ")) + QLatin1String(" limit 1");
+    return probe;
+}
+
 PageStatement pageAtOffset(const FaxListQuery &query, int offset, int limit)
 {
     return build(query, nullptr, false, offset, limit);

@@ -36,6 +36,8 @@ QVariantList pageKeyValues(const FaxListQuery &query, ValueOf valueOf)
     return key;
 }
 
+// One row when some row of the list's table has a NULL in a key column, none otherwise.
+PageStatement nullKeyProbe(const FaxListQuery &query);
 // The first `limit` rows from `offset` on.
 PageStatement pageAtOffset(const FaxListQuery &query, int offset, int limit);
 // The last rows: `limit` rows in reverse order, skipping the `offsetFromEnd` last ones.

@@ -110,6 +110,8 @@ private slots:
     void refreshRestoresRow();
     void refreshSeesChangedRows();
     void pageByKeyFallsBackWhenRowsChanged();
+    void nullKeysDoNotHideRows_data();
+    void nullKeysDoNotHideRows();
     void valuesByFieldName();
     void headerColumnsAndRoles();
     void listFailureKeepsTheList();
@@ -433,6 +435,42 @@ void TestFaxListModel::pageByKeyFallsBackWhenRowsChanged()
     QCOMPARE(model->idAt(PageSize), expected.at(PageSize));
     QCOMPARE(model->idAt(2 * PageSize + 3), expected.at(2 * PageSize + 3));
     QVERIFY2(m_fixture.exec({QStringLiteral("drop table qdchanging")}, &error), qPrintable(error));
+}
+
+void TestFaxListModel::nullKeysDoNotHideRows_data()
+{
+    QTest::addColumn<QString>("order");
+    QTest::newRow("ascending") << "qdext";
+    QTest::newRow("descending") << "qdext DESC";
+    QTest::newRow("second key") << "qddate DESC, qdext DESC";
+}
+
+// A database whose history allows NULLs (the list's own schema does not): rows with a NULL sort
+// key are all listed, in the database's order, scrolling down and back up.
+void TestFaxListModel::nullKeysDoNotHideRows()
+{
+    QFETCH(QString, order);
+    QString error;
+    m_fixture.exec({QStringLiteral("drop table if exists qdnullkeys")});
+    QVERIFY2(m_fixture.exec({QStringLiteral("create table qdnullkeys as select * from qdhistory"),
+                             QStringLiteral("update qdnullkeys set qdext = null where qdsto % 3 = 0")},
+                            &error),
+             qPrintable(error));
+    FaxListQuery query = buildFaxListQuery(view(order));
+    for (QString *text : {&query.listSelect, &query.listWhere, &query.listOrder})
+        text->replace(QLatin1String("qdhistory"), QLatin1String("qdnullkeys"));
+    query.listTable = QStringLiteral("qdnullkeys");
+    const QList<qlonglong> expected = plainIds(query);
+    QVERIFY(expected.size() > 4 * PageSize);
+
+    auto model = newModel();
+    QVERIFY2(model->setQuery(query), qPrintable(model->lastErrorDetail()));
+    QCOMPARE(model->count(), int(expected.size()));
+    for (int i = 0; i < expected.size(); ++i)
+        QCOMPARE(model->idAt(i), expected.at(i));
+    for (int i = int(expected.size()) - 1; i >= 0; --i)
+        QCOMPARE(model->idAt(i), expected.at(i));
+    QVERIFY2(m_fixture.exec({QStringLiteral("drop table qdnullkeys")}, &error), qPrintable(error));
 }
 
 // Every column of the history row and the owner's department can be read by name.
