@@ -170,9 +170,15 @@ std::optional<SortOrder> parseSortOrder(const QString &text)
 
 SortOrder sortOrderAfterTitleClick(const SortOrder &current, SortField clicked)
 {
+    // A title of the current order turns its direction round (so "Ora" under the date and time
+    // order reverses it too); any other sorts by itself, dates and times newest first.
     SortKey key{clicked, clicked == SortField::Date || clicked == SortField::Time};
-    if (!current.isEmpty() && current.first().field == clicked)
-        key.descending = !current.first().descending;
+    for (const SortKey &k : current) {
+        if (k.field == clicked) {
+            key.descending = !k.descending;
+            break;
+        }
+    }
     return normaliseSortOrder({key});
 }
 

@@ -44,7 +44,7 @@ TfmListFax::TfmListFax(TDmDB &dm, QWidget *parent) : QMainWindow(parent), m_dm(d
 
 TfmListFax::~TfmListFax()
 {
-    // The list's queries go before the connection they run on can be closed.
+    // The pending count and the pages in memory go first; nothing is read while the window goes.
     if (m_model)
         m_model->clear();
 }

@@ -64,7 +64,7 @@ public:
 
     // ---- What other windows read --------------------------------------------------------------
     // ListTable: "qdhistory" (current section) or "qdhistorysto" (historic section).
-    QString ListTable() const { return m_query.listTable; }
+    QString ListTable() const { return qdfaxlist::listTableFor(m_historicView); }
     QString ListSelect() const { return m_query.listSelect; }
     // ListWhere: the where clause of the list with "?" for each of ListWhereValues().
     QString ListWhere() const { return m_query.listWhere; }
@@ -84,10 +84,9 @@ public:
     // The server poll: requeries when the server reports a change (restoring the row number
     // `row`, counted from 1), shows the user messages that arrived and updates "Azzera gruppo".
     void RefreshFaxList(int row);
-    // Rebuilds the three clauses from the window's state and reruns the query.
-    void RebuildFaxQuery(int row);
-    // Reruns the built query with the grid's order, counts it and restores the row number.
-    void OpenFaxQuery(int row);
+    // Rebuilds the three clauses from the window's state and reruns the query, counts it and
+    // restores the row number. False when the list could not be read (the old one stays).
+    bool RebuildFaxQuery(int row);
 
     // The optional columns (kinds of the column table): one handler per item of the submenus
     // "Aggiungi colonna" and "Elimina colonna".
@@ -116,7 +115,7 @@ private:
 
     // tfmlistfax_query.cpp
     qdfaxlist::FaxListView currentView() const;
-    void openQuery(const qdfaxlist::FaxListQuery &query, int row);
+    bool openQuery(const qdfaxlist::FaxListQuery &query, int row);
     void radioClicked();
     void filterCheckClicked();
     void openFieldFilter();
@@ -125,6 +124,7 @@ private:
     void showHistoricSection();
     void showTrash();
     void showActiveList();
+    void changeView(bool historic, bool trash, bool sectionButton);
     void applySectionLook();
     void updateCaption();
     void countChanged(int count);

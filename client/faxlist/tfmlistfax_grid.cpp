@@ -1,5 +1,7 @@
 #include "tfmlistfax_grid.h"
 
+#include "faxlistcolumns.h"
+
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -58,7 +60,8 @@ QFont FaxGridView::compactFont(const QFont &base) const
         QFont bold = compact;
         bold.setBold(true);
         if (compact.pointSizeF() <= MinimumPointSize
-            || QFontMetrics(bold).horizontalAdvance(QStringLiteral("2026-12-31")) + margins + 2 <= DateColumnWidth)
+            || QFontMetrics(bold).horizontalAdvance(QStringLiteral("2026-12-31")) + margins + 2
+                   <= fixedColumns()[DateColumn].width)
             return compact;
         compact.setPointSizeF(qMax(MinimumPointSize, compact.pointSizeF() - 0.5));
     }
@@ -130,7 +133,8 @@ void FaxGridView::mouseDoubleClickEvent(QMouseEvent *event)
 
 void FaxGridView::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+    // The Delete key of the main block or of the keypad, without Shift, Ctrl or Alt.
+    if (event->key() == Qt::Key_Delete && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         emit deleteAsked();
         event->accept();
         return;

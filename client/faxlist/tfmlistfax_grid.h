@@ -50,7 +50,6 @@ protected:
 
 private:
     static constexpr qreal MinimumPointSize = 7.0;
-    static constexpr int DateColumnWidth = 70;     // the date column's default width
     QFont compactFont(const QFont &base) const;
 };
 

@@ -305,16 +305,13 @@ void TfmListFax::applyRules()
 // changed only on a queued fax.
 void TfmListFax::prepareGridMenu()
 {
-    const bool sto = m_dm.HasModule(QStringLiteral("STO"));
-    const bool rem = m_dm.HasModule(QStringLiteral("REM"));
     std::array<bool, 18> add;
     std::array<bool, 18> remove;
-    add.fill(true);
     remove.fill(false);
-    if (!sto)
-        add[14] = add[15] = false;
-    if (!rem)
-        add[16] = add[17] = false;
+    for (size_t kind = 0; kind < add.size(); ++kind) {
+        const QString module = moduleNeededForColumn(int(kind));
+        add[kind] = module.isEmpty() || m_dm.HasModule(module);
+    }
     for (const ExtraColumnEntry &entry : readColumnLayout(m_dm.UserConfig.Lines).extras) {
         add[size_t(entry.kind)] = false;
         remove[size_t(entry.kind)] = true;

@@ -55,7 +55,7 @@ FaxListView TfmListFax::currentView() const
     return view;
 }
 
-void TfmListFax::RebuildFaxQuery(int row)
+bool TfmListFax::RebuildFaxQuery(int row)
 {
     m_rebuildTried = true;
     FaxListView view = currentView();
@@ -73,32 +73,21 @@ void TfmListFax::RebuildFaxQuery(int row)
             view.filter = filter;
         }
     }
-    openQuery(buildFaxListQuery(view), row);
-}
-
-void TfmListFax::OpenFaxQuery(int row)
-{
-    // The clauses built by the last rebuild, in the order the grid has now.
-    FaxListQuery query = m_query;
-    if (!query.isValid())
-        return;
-    FaxListView view = currentView();
-    query.order = view.order;
-    query.listOrder = buildFaxListQuery(view).listOrder;
-    openQuery(query, row);
+    return openQuery(buildFaxListQuery(view), row);
 }
 
 // Runs the query, counts it and lands on the row number `row`. On failure the model shows
 // "Errore Lista Fax" and the window keeps the list and the clauses it had.
-void TfmListFax::openQuery(const FaxListQuery &query, int row)
+bool TfmListFax::openQuery(const FaxListQuery &query, int row)
 {
     WaitCursor wait;
     if (!m_model->setQuery(query, row))
-        return;
+        return false;
     m_query = query;
     if (m_model->isCountKnown())
         Label7->setText(QString::number(m_model->count()));
     xdbgFax->goToRow(m_model->restoredRow());
+    return true;
 }
 
 void TfmListFax::countChanged(int count)
@@ -151,32 +140,51 @@ void TfmListFax::titleClicked(int column)
 
 void TfmListFax::showCurrentSection()
 {
-    m_historicView = false;
-    m_section = ListSection::Current;
-    applySectionLook();
-    RebuildFaxQuery(0);
+    changeView(false, m_trashView, true);
 }
 
 void TfmListFax::showHistoricSection()
 {
-    m_historicView = true;
-    m_section = ListSection::Historic;
-    applySectionLook();
-    RebuildFaxQuery(0);
+    changeView(true, m_trashView, true);
 }
 
 void TfmListFax::showTrash()
 {
-    m_trashView = true;
-    updateCaption();
-    RebuildFaxQuery(0);
+    changeView(m_historicView, true, false);
 }
 
 void TfmListFax::showActiveList()
 {
-    m_trashView = false;
-    updateCaption();
-    RebuildFaxQuery(0);
+    changeView(m_historicView, false, false);
+}
+
+// A section button also sets the section's look; the trash buttons only change the caption.
+// When the new list cannot be read, the old one stays, and so do the section, the trash view and
+// their buttons: what the window says is always what it lists (the actions pick their commands by
+// the section).
+void TfmListFax::changeView(bool historic, bool trash, bool sectionButton)
+{
+    const bool wasHistoric = m_historicView, wasTrash = m_trashView;
+    const ListSection wasSection = m_section;
+    auto applyLook = [this, sectionButton] {
+        if (sectionButton)
+            applySectionLook();
+        else
+            updateCaption();
+    };
+    m_historicView = historic;
+    m_trashView = trash;
+    if (sectionButton)
+        m_section = historic ? ListSection::Historic : ListSection::Current;
+    applyLook();
+    if (RebuildFaxQuery(0))
+        return;
+    m_historicView = wasHistoric;
+    m_trashView = wasTrash;
+    m_section = wasSection;
+    (m_historicView ? sbStorico : sbAttuale)->setChecked(true);
+    (m_trashView ? sbTrash : sbClean)->setChecked(true);
+    applyLook();
 }
 
 // The grid's colour and empty-cell picture, the caption and the items that depend on the section.

@@ -352,6 +352,11 @@ void TestFaxQuery::titleClicks()
     QCOMPARE(sortOrderText(order), "qduser DESC");
     order = sortOrderAfterTitleClick(order, SortField::Time);
     QCOMPARE(sortOrderText(order), "qddate DESC, qdtime DESC");
+    // The time is part of the date order: its title turns that order round, both ways.
+    order = sortOrderAfterTitleClick(order, SortField::Time);
+    QCOMPARE(sortOrderText(order), "qddate, qdtime");
+    order = sortOrderAfterTitleClick(order, SortField::Time);
+    QCOMPARE(sortOrderText(order), "qddate DESC, qdtime DESC");
     order = sortOrderAfterTitleClick(order, SortField::External);
     QCOMPARE(sortOrderText(order), "qdext");
 }

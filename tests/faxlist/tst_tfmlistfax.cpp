@@ -413,11 +413,15 @@ void TestTfmListFax::titleClicksSort()
         QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
                           QPoint(titles->sectionViewportPosition(column) + 5, titles->height() / 2));
     };
+    // "Ora" belongs to the date order: it turns it round, and so does "Data".
     clickTitle(TimeColumn);
-    QCOMPARE(w->ListOrder(), QStringLiteral("order by qdhistory.qddate DESC, qdhistory.qdtime DESC"));
-    clickTitle(DateColumn);
     QCOMPARE(w->ListOrder(), QStringLiteral("order by qdhistory.qddate, qdhistory.qdtime"));
     QCOMPARE(w->Model()->idAt(0), qlonglong(12));
+    clickTitle(DateColumn);
+    QCOMPARE(w->ListOrder(), QStringLiteral("order by qdhistory.qddate DESC, qdhistory.qdtime DESC"));
+    QCOMPARE(w->Model()->idAt(0), qlonglong(1));
+    clickTitle(DateColumn);
+    QCOMPARE(w->ListOrder(), QStringLiteral("order by qdhistory.qddate, qdhistory.qdtime"));
     clickTitle(OwnerColumn);
     QCOMPARE(w->ListOrder(), QStringLiteral("order by qdhistory.qduser"));
     QCOMPARE(w->Model()->value(0, QStringLiteral("qduser")).toString(), QStringLiteral("admin"));
@@ -512,6 +516,24 @@ void TestTfmListFax::failuresKeepTheList()
     QCOMPARE(w->Model()->rowCount(), rows);
     QCOMPARE(w->ListWhere(), where);
     QCOMPARE(listwin::labelText(*w, QStringLiteral("Label7")), QString::number(rows));
+
+    // A section or trash view that cannot be read: the window stays in the view it lists.
+    const QString caption = w->windowTitle();
+    QVERIFY(m_fixture.database().exec({QStringLiteral("alter table qdhistorysto rename to qdhistorysto_via")}));
+    m_ui->expectMessage(QStringLiteral("Errore Lista Fax")).expectMessage(QStringLiteral("Errore Lista Fax"));
+    listwin::click(*w, QStringLiteral("sbStorico"));
+    QVERIFY(m_fixture.database().exec({QStringLiteral("alter table qdhistory rename to qdhistory_via")}));
+    listwin::click(*w, QStringLiteral("sbTrash"));
+    QTRY_COMPARE(m_ui->pending(), 0);
+    QVERIFY(m_fixture.database().exec({QStringLiteral("alter table qdhistory_via rename to qdhistory"),
+                                       QStringLiteral("alter table qdhistorysto_via rename to qdhistorysto")}));
+    QVERIFY(!w->HistoricView());
+    QVERIFY(!w->TrashView());
+    QCOMPARE(w->ListTable(), QStringLiteral("qdhistory"));
+    QCOMPARE(w->windowTitle(), caption);
+    QVERIFY(w->findChild<QToolButton *>(QStringLiteral("sbAttuale"))->isChecked());
+    QVERIFY(w->findChild<QToolButton *>(QStringLiteral("sbClean"))->isChecked());
+    QCOMPARE(w->Model()->rowCount(), rows);
 
     dm->Conn.Disconnect();
     m_ui->expectMessage(QStringLiteral("Errore in refresh lista fax"));

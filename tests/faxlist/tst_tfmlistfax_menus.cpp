@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -339,8 +340,13 @@ void TestTfmListFaxMenus::gridGestures()
     listwin::click(w, QStringLiteral("nbFirst"));
     QCOMPARE(w.CurrentRowNumber(), 1);
 
+    // Delete, on the main block or the keypad, asks for "Cestina"; Shift+Delete does not.
+    QSignalSpy deletes(grid, &qdfaxlist::FaxGridView::deleteAsked);
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Delete);
+    QTest::keyClick(grid, Qt::Key_Delete, Qt::KeypadModifier);
+    QTest::keyClick(grid, Qt::Key_Delete, Qt::ShiftModifier);
+    QCOMPARE(deletes.size(), 2);
     QCOMPARE(w.Model()->rowCount(), rows);
 }
 
