@@ -46,6 +46,11 @@ void fill(FilterCondition &condition, const QString &sqlTemplate, const QStringL
 
 } // namespace
 
+bool IsDateFilterField(int fieldNumber)
+{
+    return fieldNumber >= 0 && fieldNumber < int(Fields.size()) && Fields[size_t(fieldNumber)].dateRange;
+}
+
 FilterCondition BuildFaxFilter(int fieldNumber, const QString &table, const FaxFilterState &state,
                                const QLocale &locale)
 {

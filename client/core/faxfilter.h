@@ -57,4 +57,7 @@ struct FilterCondition {
 FilterCondition BuildFaxFilter(int fieldNumber, const QString &table, const FaxFilterState &state,
                                const QLocale &locale);
 
+// True for the field numbers matched by a date range (0 and 4); every other field matches a text.
+bool IsDateFilterField(int fieldNumber);
+
 } // namespace qdcore

@@ -6,6 +6,7 @@
 #include "qdresize.h"
 #include "qdutil.h"
 
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -35,16 +36,21 @@ TfmLocalINI::TfmLocalINI(TDmDB &dm, const QString &mode, QWidget *parent)
     layout->addLayout(buttons);
     resize(520, 420);
 
+    auto showOnly = [this] {
+        Memo1->setReadOnly(true);
+        qdform::SetSilver(Memo1, true);
+        bbOK->setEnabled(false);
+    };
     if (m_local) {
         QStringList lines;
         if (qdutil::LoadListFromFile(m_dm.LocalIniFile, lines))
             Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+        else if (QFileInfo::exists(m_dm.LocalIniFile))
+            showOnly();     // a file that cannot be read is not to be replaced by an empty memo
     } else {
         // The server's copy is only shown: nothing here is written back.
         Memo1->setPlainText(m_dm.UserConfig.SavedLines.join(QLatin1Char('\n')));
-        Memo1->setReadOnly(true);
-        qdform::SetSilver(Memo1, true);
-        bbOK->setEnabled(false);
+        showOnly();
     }
 }
 

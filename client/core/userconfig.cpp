@@ -190,8 +190,10 @@ void UserConfig::ReadSettings()
     };
     FilterField = ReadInteger(value(FilterFieldCode, 2)).value_or(0);
     FilterText = value(FilterTextCode, -1);
-    FilterDateFrom = value(FilterFromCode, 10);
-    FilterDateTo = value(FilterToCode, 10);
+    // Dates to the end of the line: ten characters hold any "dd/mm/yyyy", but a locale's short
+    // date can be longer ("28 Dec 2024"), and a date cut short is no date at all.
+    FilterDateFrom = value(FilterFromCode, -1).trimmed();
+    FilterDateTo = value(FilterToCode, -1).trimmed();
 }
 
 void UserConfig::WriteSettings()
@@ -267,12 +269,18 @@ bool UserConfig::store(TQDMXConn &conn, const QString &user, const QString &file
 void UserConfig::Load(TQDMXConn &conn, const QString &user, const UserConfigNotices &notices)
 {
     const QString file = conn.GetUserIni(user);
+    ServerAnswered = conn.ReplyFromServer();
     QStringList lines;
     if (!file.isEmpty())
         qdutil::LoadListFromFile(file, lines);
     Lines = lines;
     SavedLines = lines;
-    if (FixColumnBlock(Lines) && store(conn, user, file, notices)) {
+    if (!ServerAnswered) {
+        qWarning().noquote() << "user configuration of" << user << "not read:" << conn.ReplyLines().join(u' ');
+        if (notices.transmissionError)
+            notices.transmissionError();
+        FixColumnBlock(Lines);
+    } else if (FixColumnBlock(Lines) && store(conn, user, file, notices)) {
         SavedLines = Lines;
         if (notices.message)
             notices.message(SavedMessage);
@@ -284,6 +292,10 @@ void UserConfig::Load(TQDMXConn &conn, const QString &user, const UserConfigNoti
 
 bool UserConfig::Save(TQDMXConn &conn, const QString &user, const UserConfigNotices &notices)
 {
+    if (!ServerAnswered) {
+        qWarning().noquote() << "user configuration of" << user << "not stored: it was never read";
+        return false;
+    }
     // The download only provides the local file for the upload; its content is not used.
     const QString file = conn.GetUserIni(user);
     WriteSettings();

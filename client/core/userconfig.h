@@ -89,6 +89,10 @@ public:
     // last stored (at loading or by a saving). Saving sends Lines only when they differ.
     QStringList Lines;
     QStringList SavedLines;
+    // The server answered the loading (with the configuration, or with "none yet"). When the
+    // download broke instead, the defaults serve this run and nothing is ever stored: the
+    // server's copy, which may be complete, is not to be replaced by them.
+    bool ServerAnswered = false;
 
     // State read from the lines at loading, changed by the windows, written back at saving.
     bool SendPreview = true;            // no "##DAS"

@@ -6,6 +6,8 @@
 // nothing.
 #pragma once
 
+#include "faxfilter.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -42,7 +44,7 @@ public:
     TQDResize *QDResize1;
 
     // Field numbers with a date range; every other field matches a text.
-    static bool IsDateField(int field) { return field == 0 || field == 4; }
+    static bool IsDateField(int field) { return qdcore::IsDateFilterField(field); }
 
 private:
     void buildForm();

@@ -96,6 +96,7 @@ void TQDMXConn::failReply(const QString &line)
     m_replyLines = QStringList{line};
     m_replyOk = false;
     m_replyContinues = false;
+    m_replyFromServer = false;
 }
 
 void TQDMXConn::ClearReply()
@@ -103,6 +104,7 @@ void TQDMXConn::ClearReply()
     m_replyLines.clear();
     m_replyOk = false;
     m_replyContinues = false;
+    m_replyFromServer = false;
 }
 
 // Waits for the first byte of the next block, one Timeout period at a time, letting the window run
@@ -155,8 +157,10 @@ bool TQDMXConn::ReadReply()
             m_replyOk = true;
         m_replyContinues = reply.more == char(qdframing::More::NextReply);
         m_replyLines.append(qdframing::fromWire(reply.line));
-        if (reply.more != char(qdframing::More::NextBlock))
+        if (reply.more != char(qdframing::More::NextBlock)) {
+            m_replyFromServer = true;
             return m_replyOk;
+        }
     }
 }
 

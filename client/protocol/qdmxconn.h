@@ -107,6 +107,9 @@ public:
     int ReplyCount() const { return int(m_replyLines.size()); }
     bool ReplyOk() const { return m_replyOk; }
     bool ReplyContinues() const { return m_replyContinues; }
+    // True when the last reply is the server's own, read whole; false when it is one of the
+    // client's failure lines above (no connection, no reply, a broken transfer, a local file).
+    bool ReplyFromServer() const { return m_replyFromServer; }
     // Forgets the last reply (callers clear it after showing it).
     void ClearReply();
 
@@ -244,5 +247,6 @@ private:
 
     QStringList m_replyLines;
     bool m_replyOk = false;
+    bool m_replyFromServer = false;
     bool m_replyContinues = false;
 };

@@ -178,11 +178,17 @@ void TestSettingsWindows::localIniEditsTheLocalFile()
     QCOMPARE(QFileInfo(dm->LocalIniFile).permissions() & 0x0077, QFileDevice::Permissions());
 
     // A file that cannot be written: the message, then the window closes.
-    dm->LocalIniFile = m_work->path();
+    dm->LocalIniFile = m_work->path() + QStringLiteral("/cartella mancante/qdmx.ini");
     TfmLocalINI broken(*dm, QStringLiteral("L"));
     m_ui->expectMessage(TfmLocalINI::SaveErrorMessage);
     broken.bbOK->click();
     QCOMPARE(broken.result(), int(QDialog::Accepted));
+
+    // A file that is there but cannot be read is only shown (empty): OK would wipe it.
+    dm->LocalIniFile = m_work->path();
+    TfmLocalINI unreadable(*dm, QStringLiteral("L"));
+    QVERIFY(unreadable.Memo1->isReadOnly());
+    QVERIFY(!unreadable.bbOK->isEnabled());
 }
 
 void TestSettingsWindows::localIniShowsTheServerCopy()

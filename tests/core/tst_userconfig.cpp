@@ -236,9 +236,9 @@ void TestUserConfig::readsValues_data()
         << QStringList{"##LPOS  10-  20", "##LSIZ 600- 800", "##DPOS  -5-   0", "##SSIZ 480-9999",
                        "##REFR   300000", "##PRID 90", "##TEND10", "##SERD 2", "##ANSEfill", "##ANDEscro",
                        "##FFI1G", "##FFI2R", "##FFI3N", "##DAS", "##FION", "##FIMA", "##FCAM 5",
-                       "##FSTRl'offerta ##FION", "##FDDA01/02/24", "##FDAL28/02/2024xx"}
+                       "##FSTRl'offerta ##FION", "##FDDA01/02/24", "##FDAL28 Dec 2024 "}
         << QStringLiteral("refr=300000/5 prid=90 tend=10 serd=2 modes=fill,scro list=GRN preview=-D "
-                          "filter=on-ma- fcam=5 fstr=[l'offerta ##FION] dates=[01/02/24][28/02/2024] "
+                          "filter=on-ma- fcam=5 fstr=[l'offerta ##FION] dates=[01/02/24][28 Dec 2024] "
                           "places=10,20 600,800 -5,0 - - 480,9999");
     QTest::newRow("first line of a code counts; codes by their first characters")
         << QStringList{"##PRID 80", "##PRID 90", "##DADX", "##FIOGsì", "##FIINT", "##TEND 7extra"}
@@ -380,8 +380,11 @@ void TestUserConfig::writersFormatAndReadBack()
 
 void TestUserConfig::serverFailures()
 {
-    // Not connected: loading finds no configuration, the default block cannot be stored, and
-    // the transmission error is shown instead of "Configurazione salvata".
+    // Not connected: the configuration cannot be read. The defaults serve the run, the
+    // transmission error is shown instead of "Configurazione salvata", and nothing is stored:
+    // not at loading, and not later over the copy the server keeps.
+    const QStringList kept = complete() + QStringList{"##LPOS  10-  20"};
+    put(QStringLiteral("rossi"), kept);
     TQDMXConn offline;
     UserConfig config;
     Told told;
@@ -390,15 +393,21 @@ void TestUserConfig::serverFailures()
     QVERIFY(told.messages.isEmpty());
     QCOMPARE(config.Lines, UserConfig::DefaultColumnBlock() + defaultLines);
     QCOMPARE(state(config), defaultState);
-    QVERIFY(config.SavedLines.isEmpty());
-
-    // A failed store keeps the lines; the next saving tries again.
     auto conn = login(QStringLiteral("rossi"));
     config.ListSeen = QStringLiteral("N");
-    QVERIFY(!config.Save(offline, QStringLiteral("rossi"), told.notices()));
+    QVERIFY(!config.Save(*conn, QStringLiteral("rossi"), told.notices()));
+    QCOMPARE(stored(QStringLiteral("rossi")), kept);
+
+    // A failed store of a configuration that was read keeps the lines; the next saving tries
+    // again.
+    UserConfig loaded;
+    loaded.Load(*conn, QStringLiteral("rossi"), told.notices());
+    loaded.ListSeen = QStringLiteral("N");
+    QVERIFY(!loaded.Save(offline, QStringLiteral("rossi"), told.notices()));
     QCOMPARE(told.transmissionErrors, 2);
-    QVERIFY(config.Save(*conn, QStringLiteral("rossi"), told.notices()));
+    QVERIFY(loaded.Save(*conn, QStringLiteral("rossi"), told.notices()));
     QVERIFY(stored(QStringLiteral("rossi")).contains(QStringLiteral("##FFI3N")));
+    QVERIFY(stored(QStringLiteral("rossi")).contains(QStringLiteral("##LPOS  10-  20")));
     QCOMPARE(told.transmissionErrors, 2);
 }
 
