@@ -42,9 +42,15 @@ QString QDQtUiServices::SaveFileName(QWidget *parent, const QString &caption, co
     return QFileDialog::getSaveFileName(parent, caption, directory, filter);
 }
 
-bool QDQtUiServices::PrinterDialog(QWidget *parent, QPrinter &printer)
+bool QDQtUiServices::PrinterDialog(QWidget *parent, QPrinter &printer, int pages)
 {
     QPrintDialog dialog(&printer, parent);
+    if (pages > 1) {
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+        dialog.setMinMax(1, pages);
+    } else {
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    }
     return dialog.exec() == QDialog::Accepted;
 }
 

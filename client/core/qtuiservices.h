@@ -16,7 +16,7 @@ public:
                          const QString &filter) override;
     QString SaveFileName(QWidget *parent, const QString &caption, const QString &directory,
                          const QString &filter) override;
-    bool PrinterDialog(QWidget *parent, QPrinter &printer) override;
+    bool PrinterDialog(QWidget *parent, QPrinter &printer, int pages) override;
     bool FontDialog(QWidget *parent, QFont &font) override;
     int Exec(QDialog &dialog) override;
     // A path of an existing file opens that file; anything else is read as an address, a bare

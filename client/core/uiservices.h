@@ -29,8 +29,10 @@ public:
                                  const QString &filter) = 0;
     virtual QString SaveFileName(QWidget *parent, const QString &caption, const QString &directory,
                                  const QString &filter) = 0;
-    // The printer dialog on the given printer (page range included); true when the user confirmed.
-    virtual bool PrinterDialog(QWidget *parent, QPrinter &printer) = 0;
+    // The printer dialog on the given printer; true when the user confirmed. With more than one
+    // page, page numbers from 1 to `pages` may be chosen (the printer's from/to are the preset);
+    // otherwise the dialog offers no page range.
+    virtual bool PrinterDialog(QWidget *parent, QPrinter &printer, int pages) = 0;
     // The font dialog; true with the chosen font in `font` when confirmed.
     virtual bool FontDialog(QWidget *parent, QFont &font) = 0;
 

@@ -162,13 +162,15 @@ void TQDPreview::load()
         m_multiPage = true;
         m_pageCount = qdtiff::pageCount(m_data, &m_error);
         m_currentPage = 1;
-        if (m_pageCount < 1 || !decodePage(1)) {
-            // A TIFF whose first page cannot be read shows nothing at all.
+        if (m_pageCount < 1) {
+            // Not a single page to show: an empty viewer.
             const QString reason = m_error;
             empty();
             m_error = reason;
             return;
         }
+        // A first page that cannot be decoded shows empty, and the other pages stay reachable.
+        decodePage(1);
     } else {
         m_source = readPicture(m_data, m_filename);
         if (m_source.isNull()) {
@@ -297,7 +299,8 @@ void TQDPreview::openWithDesktop()
         m_ui.OpenWithDesktop(QFileInfo(m_filename).absoluteFilePath());
 }
 
-// Panning works whenever the page is shown in Scrolled mode: the page follows the mouse.
+// Panning works whenever the page is shown in Scrolled mode: each move scrolls the box by the
+// mouse's own movement (the view travels with the mouse over the page).
 void TQDPreview::startPan(const QPoint &globalPos)
 {
     if (!m_loaded || m_visualtype != TQDVisualType::Scrolled)
@@ -311,7 +314,7 @@ void TQDPreview::pan(const QPoint &globalPos)
 {
     if (!m_panning)
         return;
-    const QPoint delta = m_panLast - globalPos;
+    const QPoint delta = globalPos - m_panLast;
     m_panLast = globalPos;
     // QScrollBar keeps each value within 0 .. range - visible size.
     m_box->horizontalScrollBar()->setValue(m_box->horizontalScrollBar()->value() + delta.x());

@@ -28,6 +28,9 @@ void QDPreviewCanvas::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.setClipRegion(event->region());
+    // The widget paints every pixel itself: under a transparent picture that is the background.
+    if (m_pixmap.hasAlphaChannel())
+        painter.fillRect(event->rect(), palette().color(backgroundRole()));
     painter.drawPixmap(QPoint(0, 0), m_pixmap);
 }
 

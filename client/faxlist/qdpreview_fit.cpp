@@ -8,13 +8,17 @@ namespace qdpreview {
 // The margin left around a fitted page, so the box never needs scroll bars for it.
 static constexpr int Margin = 10;
 
+// Fax pages have 1:1 or about 2:1 pixels (204 x 98 dpi); a file that claims more is not believed
+// beyond this, so a bogus resolution cannot stretch a page to millions of rows.
+static constexpr double MaxPixelAspect = 4.0;
+
 QSize naturalSize(QSize pixels, double dpiX, double dpiY)
 {
     if (!(dpiX > 0) || !(dpiY > 0) || qFuzzyCompare(dpiX, dpiY))
         return pixels;
     if (dpiX > dpiY)
-        return QSize(pixels.width(), qMax(1, qRound(pixels.height() * dpiX / dpiY)));
-    return QSize(qMax(1, qRound(pixels.width() * dpiY / dpiX)), pixels.height());
+        return QSize(pixels.width(), qMax(1, qRound(pixels.height() * std::min(dpiX / dpiY, MaxPixelAspect))));
+    return QSize(qMax(1, qRound(pixels.width() * std::min(dpiY / dpiX, MaxPixelAspect))), pixels.height());
 }
 
 QSize displaySize(TQDVisualType mode, QSize box, QSize natural)

@@ -41,7 +41,10 @@ QRect printRect(TQDVisualType mode, QSize area, QSize pixels, double dpiX, doubl
     const QSize natural = naturalSize(pixels, dpiX, dpiY);
     switch (mode) {
     case TQDVisualType::Scrolled: {
-        // The natural size is in square pixels at the higher of the two resolutions.
+        // On paper the natural size is the page's own size: a fax prints as the sheet it was
+        // (one page pixel is one printer dot would make an A4 fax a few centimetres wide on a
+        // 600 dpi printer). The natural size is in square pixels at the higher of the two
+        // resolutions; a page without one counts as 96 dpi, as on the screen.
         const double dpi = (dpiX > 0 && dpiY > 0) ? std::max(dpiX, dpiY) : 96.0;
         return QRect(0, 0, qRound(natural.width() / dpi * printerDpiX),
                      qRound(natural.height() / dpi * printerDpiY));
@@ -70,11 +73,11 @@ void TQDPreview::print()
         printer.setFromTo(m_currentPage, m_currentPage);
     else
         printer.setFromTo(0, 0);
-    if (!m_ui.PrinterDialog(this, printer))
+    const int count = m_multiPage ? m_pageCount : 1;
+    if (!m_ui.PrinterDialog(this, printer, count))
         return;
 
     const bool toFile = !printer.outputFileName().isEmpty();
-    const int count = m_multiPage ? m_pageCount : 1;
     const auto jobs = qdpreview::printJobs(printer.printRange(), printer.fromPage(),
                                            printer.toPage(), m_currentPage, count, toFile);
     for (const QList<int> &job : jobs) {

@@ -133,16 +133,44 @@ template <typename T> T field(TIFF *tif, ttag_t tag, T fallback)
     return value;
 }
 
+// The byte that paints a row of `image` white, as the file's bits will be read.
+uchar whiteByte(const QImage &image, bool minIsWhite)
+{
+    switch (image.format()) {
+    case QImage::Format_Mono:
+        return image.color(0) == qRgb(255, 255, 255) ? 0x00 : 0xFF;
+    case QImage::Format_Grayscale8:
+        return minIsWhite ? 0x00 : 0xFF;   // inverted afterwards
+    case QImage::Format_Indexed8: {
+        int best = 0;
+        for (int i = 1; i < image.colorCount(); ++i)
+            if (qGray(image.color(i)) > qGray(image.color(best)))
+                best = i;
+        return uchar(best);
+    }
+    default:
+        return 0xFF;
+    }
+}
+
 // Reads the page row by row straight into `image`, whose pixel layout matches the file's
-// scanlines. False when a row cannot be decoded.
-bool readScanlines(TIFF *tif, QImage &image)
+// scanlines. A fax with damaged lines keeps what was decoded before the damage (the coding
+// cannot be followed past it) and the rest of the page is white; false when not even the first
+// row can be decoded.
+bool readScanlines(TIFF *tif, QImage &image, bool minIsWhite)
 {
     const tmsize_t rowBytes = TIFFScanlineSize(tif);
     if (rowBytes <= 0 || rowBytes > image.bytesPerLine())
         return false;
     for (int row = 0; row < image.height(); ++row) {
-        if (TIFFReadScanline(tif, image.scanLine(row), uint32_t(row), 0) < 0)
-            return false;
+        if (TIFFReadScanline(tif, image.scanLine(row), uint32_t(row), 0) < 0) {
+            if (row == 0)
+                return false;
+            const uchar white = whiteByte(image, minIsWhite);
+            for (int rest = row; rest < image.height(); ++rest)
+                std::memset(image.scanLine(rest), white, size_t(image.bytesPerLine()));
+            return true;
+        }
     }
     return true;
 }
@@ -198,7 +226,7 @@ QImage readDirect(TIFF *tif, uint32_t width, uint32_t height, bool *failed)
     } else {
         return QImage();
     }
-    if (image.isNull() || !readScanlines(tif, image)) {
+    if (image.isNull() || !readScanlines(tif, image, photometric == PHOTOMETRIC_MINISWHITE)) {
         *failed = true;
         return QImage();
     }

@@ -322,6 +322,9 @@ void TestQDPreview::fitting_data()
                                                           << 98.0 << 204.0 << QSize(2290, 1728);
     QTest::newRow("scrolled, no resolution") << scrolled << QSize(300, 222) << QSize(640, 480) << 0.0 << 0.0
                                              << QSize(640, 480);
+    // A resolution no fax has (1 dpi down the page) stretches the page 4 times at most.
+    QTest::newRow("scrolled, absurd resolution") << scrolled << QSize(300, 222) << QSize(1728, 1100) << 204.0
+                                                 << 1.0 << QSize(1728, 4400);
 }
 
 void TestQDPreview::fitting()
@@ -413,19 +416,20 @@ void TestQDPreview::panning()
     const QPoint start = canvas->mapToGlobal(QPoint(200, 200));
     send(QEvent::MouseButtonPress, start, Qt::LeftButton);
     QCOMPARE(canvas->cursor().shape(), Qt::SizeAllCursor);
-    send(QEvent::MouseMove, start - QPoint(30, 40), Qt::LeftButton);
+    // Each move scrolls by the mouse's own movement.
+    send(QEvent::MouseMove, start + QPoint(30, 40), Qt::LeftButton);
     QCOMPARE(h->value(), 30);
     QCOMPARE(v->value(), 40);
-    send(QEvent::MouseMove, start - QPoint(50, 10), Qt::LeftButton);
+    send(QEvent::MouseMove, start + QPoint(50, 10), Qt::LeftButton);
     QCOMPARE(h->value(), 50);
     QCOMPARE(v->value(), 10);
-    // Past the start the position stops at 0.
-    send(QEvent::MouseMove, start + QPoint(500, 500), Qt::LeftButton);
+    // Back past the start the position stops at 0.
+    send(QEvent::MouseMove, start - QPoint(500, 500), Qt::LeftButton);
     QCOMPARE(h->value(), 0);
     QCOMPARE(v->value(), 0);
     send(QEvent::MouseButtonRelease, start, Qt::NoButton);
     QVERIFY(!canvas->testAttribute(Qt::WA_SetCursor));
-    send(QEvent::MouseMove, start - QPoint(30, 40), Qt::NoButton);
+    send(QEvent::MouseMove, start + QPoint(30, 40), Qt::NoButton);
     QCOMPARE(h->value(), 0);
 
     // The fitted modes do not pan.
@@ -503,6 +507,7 @@ void TestQDPreview::printPresets()
     m_viewer->print();
     QCOMPARE(m_ui->presetFrom, 3);
     QCOMPARE(m_ui->presetTo, 3);
+    QCOMPARE(m_ui->presetPages, 3);     // pages 1 to 3 may be chosen
     QCOMPARE(m_ui->presetRange, QPrinter::AllPages);
     QVERIFY(!QFile::exists(m_ui->pdfPath));
 
@@ -514,6 +519,7 @@ void TestQDPreview::printPresets()
     m_ui->confirmPrint = true;
     m_viewer->print();
     QCOMPARE(m_ui->presetFrom, 0);
+    QCOMPARE(m_ui->presetPages, 1);     // no page range for a picture
     QCOMPARE(pdfPageCount(m_ui->pdfPath), 1);
 }
 

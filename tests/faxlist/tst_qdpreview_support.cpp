@@ -186,9 +186,10 @@ QString ScriptedUi::SaveFileName(QWidget *, const QString &caption, const QStrin
     return QString();
 }
 
-bool ScriptedUi::PrinterDialog(QWidget *, QPrinter &printer)
+bool ScriptedUi::PrinterDialog(QWidget *, QPrinter &printer, int pages)
 {
     ++printerDialogs;
+    presetPages = pages;
     presetFrom = printer.fromPage();
     presetTo = printer.toPage();
     presetRange = printer.printRange();

@@ -74,6 +74,7 @@ public:
     int printerDialogs = 0;
     int presetFrom = -1;
     int presetTo = -1;
+    int presetPages = -1;
     QPrinter::PrintRange presetRange = QPrinter::Selection;
     QStringList opened;
     QStringList unexpected;
@@ -82,7 +83,7 @@ public:
     bool AskYesNo(QWidget *, const QString &caption, const QString &text) override;
     QString OpenFileName(QWidget *, const QString &caption, const QString &, const QString &) override;
     QString SaveFileName(QWidget *, const QString &caption, const QString &, const QString &) override;
-    bool PrinterDialog(QWidget *, QPrinter &printer) override;
+    bool PrinterDialog(QWidget *, QPrinter &printer, int pages) override;
     bool FontDialog(QWidget *, QFont &) override;
     int Exec(QDialog &dialog) override;
     bool OpenWithDesktop(const QString &fileOrUrl) override;

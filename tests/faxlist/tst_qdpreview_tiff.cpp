@@ -133,6 +133,7 @@ private slots:
     void damaged_data();
     void damaged();
     void damagedSecondPage();
+    void damagedLinesKeepTheTop();
 };
 
 void TestQDPreviewTiff::decode_data()
@@ -249,43 +250,46 @@ void TestQDPreviewTiff::pagesAndPaths()
 void TestQDPreviewTiff::damaged_data()
 {
     QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<QSize>("shown"); // the page the file still shows; empty: nothing
+    QTest::addColumn<int>("pages");     // the pages the viewer offers; 0: an empty viewer
+    QTest::addColumn<QSize>("shown");   // the first page as shown; empty: no picture
 
     Page fax = testtiff::randomPage(1728, 400, 1, 1, PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4, 3);
     const QByteArray good = testtiff::bytes({fax, fax});
     QVERIFY(good.startsWith("II*"));
     const quint32 ifd = ifdOffset(good);
 
-    QTest::newRow("empty file") << QByteArray() << QSize();
-    QTest::newRow("text") << QByteArray("this is not an image\n") << QSize();
-    QTest::newRow("header only") << good.left(8) << QSize();
-    QTest::newRow("TIFF header, garbage") << QByteArray("II*\0", 4) + QByteArray(500, '\xA5') << QSize();
-    QTest::newRow("cut in the page data") << good.left(ifd / 2) << QSize();
-    QTest::newRow("cut in the first directory") << good.left(ifd + 20) << QSize();
-    QTest::newRow("strip beyond the end") << patched(good, TIFFTAG_STRIPOFFSETS, 0x7FFFFF00u) << QSize();
-    QTest::newRow("strip longer than the file") << patched(good, TIFFTAG_STRIPBYTECOUNTS, 0x00FFFFFFu) << QSize();
-    // Fax lines with errors are decoded as well as they go, as fax machines do.
-    QTest::newRow("wrong width") << patched(good, TIFFTAG_IMAGEWIDTH, 2000) << QSize(2000, 400);
+    QTest::newRow("empty file") << QByteArray() << 0 << QSize();
+    QTest::newRow("text") << QByteArray("this is not an image\n") << 0 << QSize();
+    QTest::newRow("header only") << good.left(8) << 0 << QSize();
+    QTest::newRow("TIFF header, garbage") << QByteArray("II*\0", 4) + QByteArray(500, '\xA5') << 0 << QSize();
+    QTest::newRow("cut in the page data") << good.left(ifd / 2) << 0 << QSize();
+    QTest::newRow("cut in the first directory") << good.left(ifd + 20) << 0 << QSize();
+    // Pages whose data cannot be decoded at all show empty; the file's pages stay reachable.
+    QTest::newRow("strip beyond the end") << patched(good, TIFFTAG_STRIPOFFSETS, 0x7FFFFF00u) << 2 << QSize();
+    QTest::newRow("strip longer than the file") << patched(good, TIFFTAG_STRIPBYTECOUNTS, 0x00FFFFFFu) << 2 << QSize();
     QByteArray huge = patched(good, TIFFTAG_IMAGEWIDTH, 65000);
     huge = patched(patched(huge, TIFFTAG_IMAGELENGTH, 65000), TIFFTAG_ROWSPERSTRIP, 65000);
-    QTest::newRow("page too large") << huge << QSize();
-    QTest::newRow("zero height") << patched(good, TIFFTAG_IMAGELENGTH, 0) << QSize();
-    QTest::newRow("unknown compression") << patched(good, TIFFTAG_COMPRESSION, 60000) << QSize();
+    QTest::newRow("page too large") << huge << 2 << QSize();
+    QTest::newRow("zero height") << patched(good, TIFFTAG_IMAGELENGTH, 0) << 0 << QSize();
+    QTest::newRow("unknown compression") << patched(good, TIFFTAG_COMPRESSION, 60000) << 2 << QSize();
+    // Fax lines with errors are decoded as well as they go, as fax machines do.
+    QTest::newRow("wrong width") << patched(good, TIFFTAG_IMAGEWIDTH, 2000) << 2 << QSize(2000, 400);
     QByteArray scrambled = good;
     for (quint32 i = 8; i < ifd; i += 3)
         scrambled[i] = char(scrambled[i] ^ 0x5A);
-    QTest::newRow("scrambled fax data") << scrambled << QSize(1728, 400);
+    QTest::newRow("scrambled fax data") << scrambled << 2 << QSize(1728, 400);
     QByteArray loop = good;
     const quint16 entries = qFromLittleEndian<quint16>(good.constData() + ifd);
     qToLittleEndian<quint32>(ifd, loop.data() + ifd + 2 + entries * 12);
-    QTest::newRow("directory chain in a loop") << loop << QSize(1728, 400);
+    QTest::newRow("directory chain in a loop") << loop << 1 << QSize(1728, 400);
 }
 
-// A damaged file never crashes the viewer and never reaches stderr. When its first page cannot
-// be decoded the viewer is empty: no picture, no pages, no label, every button off.
+// A damaged file never crashes the viewer and never reaches stderr. A file without a readable
+// page leaves the viewer empty: no picture, no pages, no label, every button off.
 void TestQDPreviewTiff::damaged()
 {
     QFETCH(QByteArray, content);
+    QFETCH(int, pages);
     QFETCH(QSize, shown);
 
     QTemporaryDir dir;
@@ -304,19 +308,45 @@ void TestQDPreviewTiff::damaged()
     QVERIFY2(printed.isEmpty(), printed.constData());
     QVERIFY(ui.unexpected.isEmpty());
 
-    QCOMPARE(viewer.isLoaded(), !shown.isEmpty());
-    if (viewer.isLoaded()) {
+    QCOMPARE(viewer.pageCount(), pages);
+    QCOMPARE(viewer.isLoaded(), pages > 0);
+    if (shown.isEmpty())
+        QVERIFY(viewer.sourcePicture().isNull());
+    else
         QCOMPARE(viewer.sourcePicture().size(), shown);
-        QVERIFY(!viewer.displayPicture().isNull());
+    QCOMPARE(viewer.displayPicture().isNull(), shown.isEmpty());
+    if (pages > 0) {
+        QCOMPARE(viewer.currentPage(), 1);
+        QCOMPARE(viewer.findChild<QLabel *>(QStringLiteral("lbPage"))->text(), QStringLiteral("1/%1").arg(pages));
+        QCOMPARE(viewer.findChild<QToolButton *>(QStringLiteral("sbNext"))->isEnabled(), pages > 1);
         return;
     }
     QVERIFY(!viewer.loadError().isEmpty());
-    QCOMPARE(viewer.pageCount(), 0);
     QCOMPARE(viewer.currentPage(), 0);
-    QVERIFY(viewer.displayPicture().isNull());
     QCOMPARE(viewer.findChild<QLabel *>(QStringLiteral("lbPage"))->text(), QString());
     for (QToolButton *button : viewer.findChildren<QToolButton *>())
         QVERIFY2(!button->isEnabled(), qPrintable(button->objectName()));
+}
+
+// A fax page whose data ends early keeps the lines decoded before the end, the rest of the page is
+// white, and the damage is told as a warning.
+void TestQDPreviewTiff::damagedLinesKeepTheTop()
+{
+    for (const uint16_t compression : {uint16_t(COMPRESSION_CCITTFAX3), uint16_t(COMPRESSION_CCITTFAX4)}) {
+        Page fax = testtiff::randomPage(1728, 400, 1, 1, PHOTOMETRIC_MINISWHITE, compression, 5);
+        QByteArray file = testtiff::bytes({fax});
+        const quint32 dataBytes = ifdOffset(file) - 8;
+        // The page's data ends early, as in a fax cut off on the line.
+        file = patched(file, TIFFTAG_STRIPBYTECOUNTS, dataBytes / 3);
+        QString error;
+        const QImage page = qdtiff::readPage(file, 0, nullptr, nullptr, &error);
+        QCOMPARE(page.size(), QSize(1728, 400));
+        QVERIFY(!error.isEmpty());
+        for (int x = 0; x < 1728; x += 7)
+            QCOMPARE(page.pixel(x, 0), expectedPixel(fax, x, 0));
+        for (int x = 0; x < 1728; x += 7)
+            QCOMPARE(page.pixel(x, 399), qRgb(255, 255, 255));
+    }
 }
 
 // A fax cut in its second page shows its first page as a one-page fax. A second page whose data

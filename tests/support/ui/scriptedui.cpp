@@ -242,9 +242,11 @@ QString ScriptedUi::SaveFileName(QWidget *, const QString &caption, const QStrin
     return e ? e->path : QString();
 }
 
-bool ScriptedUi::PrinterDialog(QWidget *, QPrinter &printer)
+bool ScriptedUi::PrinterDialog(QWidget *, QPrinter &printer, int pages)
 {
-    const auto e = take(Prompt{Kind::Printer, QString(), QString()});
+    Prompt prompt{Kind::Printer, QString(), QString()};
+    prompt.pages = pages;
+    const auto e = take(prompt);
     return e && e->printer && e->printer(printer);
 }
 

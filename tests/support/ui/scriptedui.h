@@ -40,6 +40,7 @@ public:
                             // dialogs: the directory; OpenWithDesktop: the target;
                             // StartProgram: the program
         QStringList arguments;  // StartProgram: its arguments
+        int pages = 0;          // Printer: the last page number the dialog allows
     };
 
     ScriptedUi() = default;
@@ -92,7 +93,7 @@ public:
                          const QString &filter) override;
     QString SaveFileName(QWidget *parent, const QString &caption, const QString &directory,
                          const QString &filter) override;
-    bool PrinterDialog(QWidget *parent, QPrinter &printer) override;
+    bool PrinterDialog(QWidget *parent, QPrinter &printer, int pages) override;
     bool FontDialog(QWidget *parent, QFont &font) override;
     int Exec(QDialog &dialog) override;
     bool OpenWithDesktop(const QString &fileOrUrl) override;
