@@ -27,6 +27,19 @@ Q_DECLARE_METATYPE(QPrinter::PrintRange)
 
 namespace {
 
+// The user in the printer dialog: prints the range into a PDF file and confirms.
+std::function<bool(QPrinter &)> toPdf(const QString &pdf, QPrinter::PrintRange range = QPrinter::AllPages,
+                                      int from = 0, int to = 0)
+{
+    return [=](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPrintRange(range);
+        printer.setFromTo(range == QPrinter::PageRange ? from : 0, range == QPrinter::PageRange ? to : 0);
+        return true;
+    };
+}
+
 // Pages of different heights, so the page on screen tells which one it is.
 QList<Page> steppedPages(int count)
 {
@@ -105,7 +118,8 @@ void TestQDPreview::init()
 void TestQDPreview::cleanup()
 {
     m_viewer.reset();
-    QVERIFY2(m_ui->unexpected.isEmpty(), qPrintable(m_ui->unexpected.join(QLatin1Char('\n'))));
+    if (!QTest::currentTestFailed())
+        QVERIFY(m_ui->verifyAllUsed());
     m_ui.reset();
     m_dir.reset();
 }
@@ -446,14 +460,14 @@ void TestQDPreview::doubleClick()
     m_viewer->setFilename(path);
     auto *canvas = m_viewer->findChild<QWidget *>(QStringLiteral("imgPage"));
     QVERIFY(canvas->isVisible());
+    m_ui->expectOpenWithDesktop(path);
     QTest::mouseDClick(canvas, Qt::LeftButton, {}, QPoint(10, 10));
-    QCOMPARE(m_ui->opened, QStringList{path});
+    QVERIFY(m_ui->verifyAllUsed());
 
-    // Nothing to open once the viewer is empty.
+    // Nothing to open once the viewer is empty (any prompt now would fail the test).
     m_viewer->setFilename(m_dir->filePath(QStringLiteral("missing.tif")));
     QVERIFY(!canvas->isVisible());
     QTest::mouseDClick(m_viewer->findChild<QScrollArea *>()->viewport(), Qt::LeftButton);
-    QCOMPARE(m_ui->opened.size(), 1);
 }
 
 void TestQDPreview::printing_data()
@@ -483,14 +497,12 @@ void TestQDPreview::printing()
     m_viewer->setFilename(writePages(fax));
     m_viewer->nextPage();
     m_viewer->setFlipped(true);
-    m_ui->pdfPath = m_dir->filePath(QStringLiteral("out.pdf"));
-    m_ui->range = range;
-    m_ui->from = from;
-    m_ui->to = to;
+    const QString pdf = m_dir->filePath(QStringLiteral("out.pdf"));
+    m_ui->expectPrinterDialog(toPdf(pdf, range, from, to));
 
     button("sbPrint")->click();
-    QCOMPARE(m_ui->printerDialogs, 1);
-    QCOMPARE(pdfPageCount(m_ui->pdfPath), pages);
+    QVERIFY(m_ui->verifyAllUsed());
+    QCOMPARE(pdfPageCount(pdf), pages);
     QCOMPARE(m_viewer->currentPage(), 2);
     QCOMPARE(m_viewer->sourcePicture().height(), 550);
 }
@@ -499,28 +511,42 @@ void TestQDPreview::printing()
 // prints nothing; a picture that is not a TIFF prints once.
 void TestQDPreview::printPresets()
 {
-    m_ui->pdfPath = m_dir->filePath(QStringLiteral("out.pdf"));
+    const QString pdf = m_dir->filePath(QStringLiteral("out.pdf"));
     m_viewer->setFilename(writePages(steppedPages(3)));
     m_viewer->nextPage();
     m_viewer->nextPage();
-    m_ui->confirmPrint = false;
+    int presetFrom = -1, presetTo = -1;
+    QPrinter::PrintRange presetRange = QPrinter::Selection;
+    m_ui->expectPrinterDialog([&](QPrinter &printer) {
+        presetFrom = printer.fromPage();
+        presetTo = printer.toPage();
+        presetRange = printer.printRange();
+        printer.setOutputFileName(pdf);
+        return false;
+    });
     m_viewer->print();
-    QCOMPARE(m_ui->presetFrom, 3);
-    QCOMPARE(m_ui->presetTo, 3);
-    QCOMPARE(m_ui->presetPages, 3);     // pages 1 to 3 may be chosen
-    QCOMPARE(m_ui->presetRange, QPrinter::AllPages);
-    QVERIFY(!QFile::exists(m_ui->pdfPath));
+    QVERIFY(m_ui->verifyAllUsed());
+    QCOMPARE(presetFrom, 3);
+    QCOMPARE(presetTo, 3);
+    QCOMPARE(m_ui->prompts().last().pages, 3);     // pages 1 to 3 may be chosen
+    QCOMPARE(presetRange, QPrinter::AllPages);
+    QVERIFY(!QFile::exists(pdf));
 
     const QString png = m_dir->filePath(QStringLiteral("picture.png"));
     QImage image(300, 200, QImage::Format_RGB32);
     image.fill(Qt::yellow);
     QVERIFY(image.save(png));
     m_viewer->setFilename(png);
-    m_ui->confirmPrint = true;
+    const auto print = toPdf(pdf);
+    m_ui->expectPrinterDialog([&](QPrinter &printer) {
+        presetFrom = printer.fromPage();
+        return print(printer);
+    });
     m_viewer->print();
-    QCOMPARE(m_ui->presetFrom, 0);
-    QCOMPARE(m_ui->presetPages, 1);     // no page range for a picture
-    QCOMPARE(pdfPageCount(m_ui->pdfPath), 1);
+    QVERIFY(m_ui->verifyAllUsed());
+    QCOMPARE(presetFrom, 0);
+    QCOMPARE(m_ui->prompts().last().pages, 1);     // no page range for a picture
+    QCOMPARE(pdfPageCount(pdf), 1);
 }
 
 void TestQDPreview::printJobs_data()

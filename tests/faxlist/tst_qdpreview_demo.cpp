@@ -1,6 +1,7 @@
 // A manual look at the viewer: a generated three-page fax (standard and fine resolution) shown
 // in a window. Arguments: [prop|fill|scro] [page] [flip].
 #include "qdpreview.h"
+#include "qtuiservices.h"
 #include "tst_qdpreview_support.h"
 
 #include <QApplication>
@@ -21,7 +22,7 @@ int main(int argc, char **argv)
     if (!testtiff::write(path, pages))
         return 1;
 
-    ScriptedUi ui;
+    QDQtUiServices ui(QStringLiteral("TQDPreview"));
     TQDPreview viewer(ui);
     viewer.setWindowTitle(QStringLiteral("TQDPreview"));
     const QString mode = args.value(0, QStringLiteral("prop"));

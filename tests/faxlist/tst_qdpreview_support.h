@@ -1,8 +1,8 @@
-// Fixtures of the viewer's suites: TIFF files written with libtiff from known rasters, and a
-// scripted UI-services double that answers the printer dialog and records what it was asked.
+// Fixtures of the viewer's suites: TIFF files written with libtiff from known rasters. The suites
+// answer the viewer's prompts with the scripted UI services of every GUI test.
 #pragma once
 
-#include "uiservices.h"
+#include "scriptedui.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -56,37 +56,3 @@ bool write(const QString &path, const QList<Page> &pages);
 QByteArray bytes(const QList<Page> &pages);
 
 } // namespace testtiff
-
-// The UI-services double: the printer dialog is confirmed (or cancelled) with a PDF printer and
-// the page range the test set; "open with the desktop" is recorded; anything else is a prompt
-// nobody expected, recorded in `unexpected`.
-class ScriptedUi : public QDUiServices
-{
-public:
-    // The script for the printer dialog.
-    bool confirmPrint = true;
-    QString pdfPath;
-    QPrinter::PrintRange range = QPrinter::AllPages;
-    int from = 0;
-    int to = 0;
-
-    // What happened.
-    int printerDialogs = 0;
-    int presetFrom = -1;
-    int presetTo = -1;
-    int presetPages = -1;
-    QPrinter::PrintRange presetRange = QPrinter::Selection;
-    QStringList opened;
-    QStringList unexpected;
-
-    void ShowMessage(QWidget *, const QString &text, const QString &) override;
-    bool AskYesNo(QWidget *, const QString &caption, const QString &text) override;
-    QString OpenFileName(QWidget *, const QString &caption, const QString &, const QString &) override;
-    QString SaveFileName(QWidget *, const QString &caption, const QString &, const QString &) override;
-    bool PrinterDialog(QWidget *, QPrinter &printer, int pages) override;
-    bool FontDialog(QWidget *, QFont &) override;
-    int Exec(QDialog &dialog) override;
-    bool OpenWithDesktop(const QString &fileOrUrl) override;
-    bool StartProgram(const QString &program, const QStringList &) override;
-    QDateTime Now() const override;
-};

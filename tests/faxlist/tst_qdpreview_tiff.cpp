@@ -306,7 +306,7 @@ void TestQDPreviewTiff::damaged()
     viewer.rotate();
     const QByteArray printed = capture.text();
     QVERIFY2(printed.isEmpty(), printed.constData());
-    QVERIFY(ui.unexpected.isEmpty());
+    QVERIFY(ui.verifyAllUsed());
 
     QCOMPARE(viewer.pageCount(), pages);
     QCOMPARE(viewer.isLoaded(), pages > 0);
