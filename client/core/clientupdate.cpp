@@ -1,7 +1,7 @@
 #include "clientupdate.h"
 
 #include "dmdb.h"
-#include "tempfiles.h"
+#include "qdutil.h"
 
 #include <QFileInfo>
 
@@ -14,17 +14,9 @@ QString version(const TQDClientUpdate &p)
     return QStringLiteral("%1.%2.%3").arg(p.major).arg(p.minor).arg(p.fix);
 }
 
-// The package names the executable it replaces; only a bare file name can be that, anything with
-// a folder in it would let the server choose which file of this machine gets overwritten.
-bool bareFileName(const QString &name)
-{
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
-}
-
-} // namespace
-
-QStringList UpdaterArguments(const QString &downloaded, const QString &target, const TQDClientUpdate &package,
+// The updater's arguments: the downloaded file, the executable to replace, the message to show,
+// then the client's own arguments.
+QStringList updaterArguments(const QString &downloaded, const QString &target, const TQDClientUpdate &package,
                              const QStringList &clientArguments)
 {
     return QStringList{downloaded, target,
@@ -33,7 +25,9 @@ QStringList UpdaterArguments(const QString &downloaded, const QString &target, c
         + clientArguments;
 }
 
-QString UpdaterProgram(const QString &clientFolder)
+// The updater program: qdupdate in the client's own folder when it is there, else as found in
+// PATH.
+QString updaterProgram(const QString &clientFolder)
 {
     const QFileInfo installed(clientFolder + QStringLiteral("/qdupdate"));
     if (installed.isFile() && installed.isExecutable())
@@ -41,10 +35,14 @@ QString UpdaterProgram(const QString &clientFolder)
     return QStringLiteral("qdupdate");
 }
 
+} // namespace
+
 bool DownloadClientPackage(TDmDB &dm, const TQDClientUpdate &package)
 {
+    // The package names the executable it replaces: anything with a folder in it would let the
+    // server choose which file of this machine gets overwritten.
     const QString file = package.file.toLower();
-    if (!bareFileName(file))
+    if (!qdutil::IsBareFileName(file))
         return false;
     const QString downloaded =
         dm.Conn.DownloadClientPackage(file, package.os, package.major, package.minor, package.fix);
@@ -53,8 +51,8 @@ bool DownloadClientPackage(TDmDB &dm, const TQDClientUpdate &package)
     // The executable to replace lies in the client's own folder (a bare name would be looked
     // up in PATH, or against whatever the current directory happens to be).
     const QString target = dm.ExePath + QLatin1Char('/') + file;
-    if (!dm.Ui().StartProgram(UpdaterProgram(dm.ExePath),
-                              UpdaterArguments(downloaded, target, package, dm.Arguments))) {
+    if (!dm.Ui().StartProgram(updaterProgram(dm.ExePath),
+                              updaterArguments(downloaded, target, package, dm.Arguments))) {
         qdutil::DiscardTempFile(downloaded);
         return false;
     }

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 class TDmDB;
 struct TQDClientUpdate;
@@ -30,14 +29,5 @@ ClientUpdateOutcome CheckClientUpdate(TDmDB &dm);
 // updater (it is no longer deleted at the end of the run), the server connection is closed and
 // the caller must end the client. On failure the downloaded file is deleted.
 bool DownloadClientPackage(TDmDB &dm, const TQDClientUpdate &package);
-
-// The updater's arguments: the downloaded file, the executable to replace, the message to show,
-// then the client's own arguments.
-QStringList UpdaterArguments(const QString &downloaded, const QString &target, const TQDClientUpdate &package,
-                             const QStringList &clientArguments);
-
-// The updater program: qdupdate in the client's own folder when it is there, else as found in
-// PATH.
-QString UpdaterProgram(const QString &clientFolder);
 
 } // namespace qdcore

@@ -114,6 +114,12 @@ bool SplitText(const QString &text, const QString &separator, QStringList *list)
     return true;
 }
 
+bool IsBareFileName(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+}
+
 bool StartProgram(const QString &program, const QStringList &arguments)
 {
     if (program.isEmpty())

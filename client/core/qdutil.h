@@ -42,4 +42,8 @@ bool SplitText(const QString &text, const QString &separator, QStringList *list)
 // started; false when it does not exist or cannot be run.
 bool StartProgram(const QString &program, const QStringList &arguments);
 
+// True for a plain file name: not empty, not "." or "..", without "/" or "\". Names that come from
+// files or peers must be this before they are joined to a folder.
+bool IsBareFileName(const QString &name);
+
 } // namespace qdutil

@@ -141,7 +141,7 @@ bool HandOverGroup(TDmDB &dm)
     // Empty the group. Only plain file names of the working directory are deleted.
     for (const QString &line : std::as_const(group)) {
         const QString name = documentName(line);
-        if (name.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String("..")) {
+        if (!qdutil::IsBareFileName(name)) {
             qWarning().noquote() << "hand-over: not a document of the working directory:" << name;
             continue;
         }

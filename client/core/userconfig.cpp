@@ -296,17 +296,16 @@ bool UserConfig::Save(TQDMXConn &conn, const QString &user, const UserConfigNoti
         qWarning().noquote() << "user configuration of" << user << "not stored: it was never read";
         return false;
     }
-    // The download only provides the local file for the upload; its content is not used.
-    const QString file = conn.GetUserIni(user);
     WriteSettings();
     // What was stored becomes the server's copy: a setting turned on and off again between two
     // savings then reaches the server too, instead of being compared with the loaded lines.
-    bool stored = true;
-    if (Lines != SavedLines) {
-        stored = store(conn, user, file, notices);
-        if (stored)
-            SavedLines = Lines;
-    }
+    if (Lines == SavedLines)
+        return true;
+    // A local file only carries the lines to the upload; the server's copy need not be fetched.
+    const QString file = qdutil::MakeTempFile(QStringLiteral("qdmx"), QStringLiteral("ini"));
+    const bool stored = store(conn, user, file, notices);
+    if (stored)
+        SavedLines = Lines;
     if (!file.isEmpty())
         qdutil::DiscardTempFile(file);
     return stored;

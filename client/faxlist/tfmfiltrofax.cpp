@@ -195,7 +195,7 @@ void TfmFiltroFax::fieldChosen()
     const int field = ChosenField();
     if (field < 0)
         return;
-    if (IsDateField(field)) {
+    if (qdcore::IsDateFilterField(field)) {
         for (QDateEdit *picker : {dpDataDa, dpDataAl}) {
             picker->setEnabled(true);
             qdform::SetSilver(picker, false);
@@ -240,7 +240,7 @@ void TfmFiltroFax::bbOKClick()
     const int field = ChosenField();
     if (field >= 0) {
         config.FilterField = field;
-        if (IsDateField(field)) {
+        if (qdcore::IsDateFilterField(field)) {
             const QLocale locale;
             config.FilterDateFrom = qdcore::FormatShortDate(dpDataDa->date(), locale);
             config.FilterDateTo = qdcore::FormatShortDate(dpDataAl->date(), locale);

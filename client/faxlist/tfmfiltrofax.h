@@ -43,9 +43,6 @@ public:
     QPushButton *bbAnnulla;
     TQDResize *QDResize1;
 
-    // Field numbers with a date range; every other field matches a text.
-    static bool IsDateField(int field) { return qdcore::IsDateFilterField(field); }
-
 private:
     void buildForm();
     void fillFields();

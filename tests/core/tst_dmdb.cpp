@@ -4,8 +4,7 @@
 #include "connectedusers.h"
 #include "scriptedui.h"
 #include "tempfiles.h"
-#include "testdatabase.h"
-#include "testserver.h"
+#include "serveddatabase.h"
 #include "tfmerror.h"
 
 #include <QComboBox>
@@ -85,25 +84,19 @@ private:
     // A data module for the user, its databases open, answering through m_ui.
     std::unique_ptr<TDmDB> module(const QString &user, const QString &type, const QString &group);
 
-    std::unique_ptr<TestDatabase> m_database;
-    std::unique_ptr<QTemporaryDir> m_spool;
-    std::unique_ptr<TestServer> m_server;
+    ServedDatabase m_served;
     std::unique_ptr<ScriptedUi> m_ui;
 };
 
 void TestDmDB::initTestCase()
 {
-    m_database = std::make_unique<TestDatabase>();
-    QVERIFY2(m_database->isValid(), qPrintable(m_database->error()));
-    m_spool = std::make_unique<QTemporaryDir>();
-    m_server = std::make_unique<TestServer>(m_database->target(), m_spool->path());
-    QVERIFY2(m_server->isListening(), qPrintable(m_server->errorString()));
+    QString error;
+    QVERIFY2(m_served.start(&error), qPrintable(error));
 }
 
 void TestDmDB::cleanupTestCase()
 {
-    m_server.reset();
-    m_database.reset();
+    m_served.stop();
     qdutil::DeleteTempFiles();
 }
 
@@ -122,13 +115,13 @@ void TestDmDB::cleanup()
 std::unique_ptr<TDmDB> TestDmDB::module(const QString &user, const QString &type, const QString &group)
 {
     auto dm = std::make_unique<TDmDB>(*m_ui);
-    dm->DataSource = m_database->odbcConnectionString();
+    dm->DataSource = m_served.database().odbcConnectionString();
     dm->User = user;
     dm->Password = user == QLatin1String("verdi") ? QStringLiteral("perché") : user;
     dm->UserType = type;
     dm->UserGroup = group;
     dm->ServerHost = QStringLiteral("127.0.0.1");
-    dm->ServerPort = m_server->port();
+    dm->ServerPort = m_served.port();
     QString error;
     if (!dm->OpenDatabases(&error))
         qWarning() << "cannot open the databases:" << error;
@@ -199,7 +192,7 @@ void TestDmDB::comboLoaders()
 void TestDmDB::lookupErrorShowsMessageAndKeepsItems()
 {
     auto dm = module(QStringLiteral("admin"), QStringLiteral("A"), QStringLiteral("AMMINISTRAZIONE"));
-    QVERIFY(m_database->exec({QStringLiteral("alter table qdusers rename to qdusers_via")}));
+    QVERIFY(m_served.database().exec({QStringLiteral("alter table qdusers rename to qdusers_via")}));
 
     // The users query fails: its message, and the departments already read stay in the tree.
     m_ui->expectMessage(QStringLiteral("Errore nel caricamento reparti"));
@@ -213,7 +206,7 @@ void TestDmDB::lookupErrorShowsMessageAndKeepsItems()
     dm->LoadUsers(&combo, true);
     QCOMPARE(combo.count(), 0);
 
-    QVERIFY(m_database->exec({QStringLiteral("alter table qdusers_via rename to qdusers")}));
+    QVERIFY(m_served.database().exec({QStringLiteral("alter table qdusers_via rename to qdusers")}));
     QVERIFY(m_ui->verifyAllUsed());
 }
 
@@ -328,11 +321,11 @@ void TestDmDB::serverSession()
     QCOMPARE(dm->ConnectFailedMessage(), QStringLiteral("Impossibile connettersi a 127.0.0.1 (Porta: 6500)"));
 
     dm->ServerHost = QStringLiteral("localhost");
-    dm->ServerPort = m_server->port();
+    dm->ServerPort = m_served.port();
     dm->HelpUrl.clear();
     QVERIFY(dm->ReadParameters());
     QCOMPARE(dm->ServerHost, QStringLiteral("localhost"));
-    QCOMPARE(dm->ServerPort, int(m_server->port()));
+    QCOMPARE(dm->ServerPort, int(m_served.port()));
     QCOMPARE(dm->HelpUrl, QStringLiteral("www.example.com/manuale"));
 
     QString error;
@@ -378,7 +371,7 @@ void TestDmDB::connectedUsers()
     QVERIFY(dm->ConnectServer());
     TQDMXConn other;
     other.SetServer(QStringLiteral("127.0.0.1"));
-    other.SetPort(m_server->port());
+    other.SetPort(m_served.port());
     other.SetUser(QStringLiteral("neri"));
     other.SetPassword(QStringLiteral("neri"));
     QVERIFY(other.Connect());

@@ -11,8 +11,7 @@
 #include "qdutil.h"
 #include "guitest.h"
 #include "scriptedui.h"
-#include "testdatabase.h"
-#include "testserver.h"
+#include "serveddatabase.h"
 #include "tfminfo.h"
 #include "tfmlocalini.h"
 #include "tfmlogin.h"
@@ -92,26 +91,20 @@ private:
     std::unique_ptr<TDmDB> module(const QString &user, const QString &password);
     QVariant userColumn(const QString &user, const QString &column);
 
-    std::unique_ptr<TestDatabase> m_database;
-    std::unique_ptr<QTemporaryDir> m_spool;
-    std::unique_ptr<TestServer> m_server;
+    ServedDatabase m_served;
     std::unique_ptr<QTemporaryDir> m_work;
     std::unique_ptr<ScriptedUi> m_ui;
 };
 
 void TestSettingsWindows::initTestCase()
 {
-    m_database = std::make_unique<TestDatabase>();
-    QVERIFY2(m_database->isValid(), qPrintable(m_database->error()));
-    m_spool = std::make_unique<QTemporaryDir>();
-    m_server = std::make_unique<TestServer>(m_database->target(), m_spool->path());
-    QVERIFY2(m_server->isListening(), qPrintable(m_server->errorString()));
+    QString error;
+    QVERIFY2(m_served.start(&error), qPrintable(error));
 }
 
 void TestSettingsWindows::cleanupTestCase()
 {
-    m_server.reset();
-    m_database.reset();
+    m_served.stop();
     qdutil::DeleteTempFiles();
 }
 
@@ -133,10 +126,10 @@ std::unique_ptr<TDmDB> TestSettingsWindows::module(const QString &user, const QS
 {
     auto dm = std::make_unique<TDmDB>(*m_ui);
     qdcore::CommandLine line;
-    line.DataSource = m_database->odbcConnectionString();
+    line.DataSource = m_served.database().odbcConnectionString();
     line.WorkDir = m_work->path();
     line.ServerHost = QStringLiteral("127.0.0.1");
-    line.ServerPort = m_server->port();
+    line.ServerPort = m_served.port();
     dm->ApplyCommandLine(line);
     dm->User = user;
     dm->Password = password;
@@ -150,7 +143,7 @@ std::unique_ptr<TDmDB> TestSettingsWindows::module(const QString &user, const QS
 QVariant TestSettingsWindows::userColumn(const QString &user, const QString &column)
 {
     qddb::QDDatabase db;
-    if (!db.open(m_database->odbcConnectionString(), QStringLiteral("check")))
+    if (!db.open(m_served.database().odbcConnectionString(), QStringLiteral("check")))
         return {};
     qddb::KeyedTable users(db, QStringLiteral("qdusers"));
     const std::optional<QSqlRecord> row = users.locate({user});
@@ -242,7 +235,7 @@ void TestSettingsWindows::userSettingsChangePassword()
     QCOMPARE(dm->Password, stored);
     QVERIFY(window.edPass->text().isEmpty() && window.edNewPass->text().isEmpty() && window.edRePass->text().isEmpty());
     QVERIFY(window.isVisible());
-    QVERIFY(m_database->exec({QStringLiteral("update qdusers set qdpass = 'neri' where qduser = 'neri'")}));
+    QVERIFY(m_served.database().exec({QStringLiteral("update qdusers set qdpass = 'neri' where qduser = 'neri'")}));
 }
 
 void TestSettingsWindows::userSettingsOK()
@@ -349,7 +342,7 @@ void TestSettingsWindows::parameters()
     QFETCH(bool, stored);
 
     auto dm = module(QStringLiteral("admin"), QStringLiteral("admin"));
-    QVERIFY(m_database->exec({QStringLiteral("update qdparam set qdserver = '127.0.0.1', qdport = 6500, "
+    QVERIFY(m_served.database().exec({QStringLiteral("update qdparam set qdserver = '127.0.0.1', qdport = 6500, "
                                              "qdhelpurl = 'www.example.com/manuale'")}));
     TfmParameters window(*dm);
     QCOMPARE(window.windowTitle(), QStringLiteral("Parametri di connessione"));
@@ -364,7 +357,7 @@ void TestSettingsWindows::parameters()
     QVERIFY2(parameters.filter(QRegularExpression(QStringLiteral("^DRIVER="), QRegularExpression::CaseInsensitiveOption))
                  .size() == 1,
              qPrintable(parameters.join(QLatin1Char('|'))));
-    for (const QString &secret : qddb::connectionStringPasswords(m_database->odbcConnectionString()))
+    for (const QString &secret : qddb::connectionStringPasswords(m_served.database().odbcConnectionString()))
         QVERIFY(!parameters.join(QLatin1Char(';')).contains(secret));
 
     window.show();
@@ -383,7 +376,7 @@ void TestSettingsWindows::parameters()
     const QStringList before{"127.0.0.1", "6500", "www.example.com/manuale"};
     QCOMPARE(now, stored ? typed : before);
     // The running program keeps the address it started with.
-    QCOMPARE(dm->ServerPort, int(m_server->port()));
+    QCOMPARE(dm->ServerPort, int(m_served.port()));
 }
 
 void TestSettingsWindows::infoWindow_data()

@@ -13,8 +13,7 @@
 #include "sendmode.h"
 #include "serverfixture.h"
 #include "startup.h"
-#include "testdatabase.h"
-#include "testserver.h"
+#include "serveddatabase.h"
 #include "tfmlogin.h"
 #include "tfmselfax.h"
 
@@ -100,9 +99,7 @@ private:
     QString work(const QString &name) const { return m_work->filePath(name); }
     std::unique_ptr<TDmDB> module() { return std::make_unique<TDmDB>(*m_ui); }
 
-    std::unique_ptr<TestDatabase> m_database;
-    std::unique_ptr<QTemporaryDir> m_spool;
-    std::unique_ptr<TestServer> m_server;
+    ServedDatabase m_served;
     std::unique_ptr<QTemporaryDir> m_work;
     std::unique_ptr<ScriptedUi> m_ui;
     QSet<QString> m_configured;
@@ -110,17 +107,13 @@ private:
 
 void TestStartup::initTestCase()
 {
-    m_database = std::make_unique<TestDatabase>();
-    QVERIFY2(m_database->isValid(), qPrintable(m_database->error()));
-    m_spool = std::make_unique<QTemporaryDir>();
-    m_server = std::make_unique<TestServer>(m_database->target(), m_spool->path());
-    QVERIFY2(m_server->isListening(), qPrintable(m_server->errorString()));
+    QString error;
+    QVERIFY2(m_served.start(&error), qPrintable(error));
 }
 
 void TestStartup::cleanupTestCase()
 {
-    m_server.reset();
-    m_database.reset();
+    m_served.stop();
 }
 
 void TestStartup::init()
@@ -142,10 +135,10 @@ void TestStartup::cleanup()
 qdcore::CommandLine TestStartup::commandLine(quint16 port) const
 {
     qdcore::CommandLine line;
-    line.DataSource = m_database->odbcConnectionString();
+    line.DataSource = m_served.database().odbcConnectionString();
     line.WorkDir = m_work->path();
     line.ServerHost = QStringLiteral("127.0.0.1");
-    line.ServerPort = port ? port : m_server->port();
+    line.ServerPort = port ? port : m_served.port();
     return line;
 }
 
@@ -235,7 +228,7 @@ void TestStartup::managementModeReachesTheMainWindow()
     QCOMPARE(dm->UserConfig.RefreshMs, 180000);
     QVERIFY(dm->UserConfig.Has(QStringLiteral("##CL")));
     // -j and -c win over the parameters table, whose help address is still read.
-    QCOMPARE(dm->ServerPort, int(m_server->port()));
+    QCOMPARE(dm->ServerPort, int(m_served.port()));
     QCOMPARE(dm->HelpUrl, QStringLiteral("www.example.com/manuale"));
 
     // The two local files exist; the login was remembered, the password scrambled, owner-only.
@@ -276,7 +269,7 @@ void TestStartup::loginFailuresShowTheWindowAgain()
     QFETCH(bool, serverDown);
     QFETCH(QString, message);
 
-    const quint16 port = serverDown ? closedPort() : m_server->port();
+    const quint16 port = serverDown ? closedPort() : m_served.port();
     if (message.contains(QLatin1String("%1")))
         message = message.arg(port);
 
@@ -519,9 +512,9 @@ void TestStartup::clientUpdateAtStartUp()
 
     // Version 4.4.0 of "qdmx" for this workstation's system, its file in the server's spool.
     const QByteArray package = QByteArray("ELF new client ").repeated(3000);
-    QVERIFY(QDir().mkpath(m_spool->path() + QStringLiteral("/packages")));
-    QVERIFY(writeFile(m_spool->path() + QStringLiteral("/packages/pkg-test.bin"), package));
-    QVERIFY(m_database->exec(
+    QVERIFY(QDir().mkpath(m_served.spool() + QStringLiteral("/packages")));
+    QVERIFY(writeFile(m_served.spool() + QStringLiteral("/packages/pkg-test.bin"), package));
+    QVERIFY(m_served.database().exec(
         {QStringLiteral("delete from qdwksfiles"),
          QStringLiteral("insert into qdwksfiles (qdfile, qdos, qdrelmaj, qdrelmin, qdrelfix, qdpath, qdautoupl, "
                         "qddesc, qddate, qdtime) values ('qdmx', 'Test OS 1', 4, 4, 0, 'pkg-test.bin', '%1', "
@@ -534,7 +527,7 @@ void TestStartup::clientUpdateAtStartUp()
     QFile(installed + QStringLiteral("/qdupdate")).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qdcore::CommandLine line = commandLine();
     line.Arguments = {QStringLiteral("-d"), QStringLiteral("cartella con spazi"), QStringLiteral("-c"),
-                      QString::number(m_server->port())};
+                      QString::number(m_served.port())};
 
     expectLogin(user, user);
     expectConfigurationLoad(user);

@@ -3,7 +3,7 @@
 add_library(qdmx_listwin_testsupport STATIC
   ${CMAKE_CURRENT_LIST_DIR}/tst_tfmlistfax_support.cpp ${CMAKE_CURRENT_LIST_DIR}/tst_tfmlistfax_support.h)
 target_include_directories(qdmx_listwin_testsupport PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(qdmx_listwin_testsupport PUBLIC qdmx_faxlistwin qdmx_testdb qdmx_testserver qdmx_testui
+target_link_libraries(qdmx_listwin_testsupport PUBLIC qdmx_faxlistwin qdmx_serveddb qdmx_testui
                       Qt6::Test)
 
 foreach(suite tst_tfmlistfax tst_tfmlistfax_menus tst_tfmlistfax_columns)

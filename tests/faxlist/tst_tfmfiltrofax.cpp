@@ -305,7 +305,7 @@ void TestFiltroFax::okStoresTheFilter()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     clickField(window, field);
-    if (TfmFiltroFax::IsDateField(window.ChosenField())) {
+    if (qdcore::IsDateFilterField(window.ChosenField())) {
         QVERIFY(!window.edTesto->isEnabled() && !window.cbxMaiu->isEnabled() && !window.cbxIntero->isEnabled());
         window.dpDataDa->setDate(from);
         window.dpDataAl->setDate(to);

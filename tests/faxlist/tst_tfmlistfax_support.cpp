@@ -77,29 +77,14 @@ QStringList inserts(const QString &table, const HistoryRow *rows, size_t count)
 
 bool ListWinFixture::start(QString *error)
 {
-    m_database = std::make_unique<TestDatabase>();
-    if (!m_database->isValid()) {
-        *error = m_database->error();
-        return false;
-    }
-    if (!m_database->exec(inserts(QStringLiteral("qdhistory"), Current, std::size(Current))
-                              + inserts(QStringLiteral("qdhistorysto"), Historic, std::size(Historic)),
-                          error))
-        return false;
-    m_spool = std::make_unique<QTemporaryDir>();
     m_work = std::make_unique<QTemporaryDir>();
-    m_server = std::make_unique<TestServer>(m_database->target(), m_spool->path());
-    if (!m_server->isListening()) {
-        *error = m_server->errorString();
-        return false;
-    }
-    return true;
+    return m_served.start(error, inserts(QStringLiteral("qdhistory"), Current, std::size(Current))
+                                     + inserts(QStringLiteral("qdhistorysto"), Historic, std::size(Historic)));
 }
 
 void ListWinFixture::stop()
 {
-    m_server.reset();
-    m_database.reset();
+    m_served.stop();
     qdutil::DeleteTempFiles();
 }
 
@@ -112,14 +97,14 @@ std::unique_ptr<TDmDB> ListWinFixture::login(ScriptedUi &ui, const QString &user
                                              const std::optional<QStringList> &modules)
 {
     auto dm = std::make_unique<TDmDB>(ui);
-    dm->DataSource = m_database->odbcConnectionString();
+    dm->DataSource = m_served.database().odbcConnectionString();
     dm->WorkDir = m_work->path();
     dm->GroupFile = m_work->filePath(QStringLiteral("qdmx%1grp.txt").arg(user));
     dm->LocalIniFile = m_work->filePath(QStringLiteral("qdmx%1.ini").arg(user));
     dm->User = user;
     dm->Password = passwordOf(user);
     dm->ServerHost = QStringLiteral("127.0.0.1");
-    dm->ServerPort = m_server->port();
+    dm->ServerPort = m_served.port();
     QString error;
     if (!dm->OpenDatabases(&error))
         qWarning() << "cannot open the databases:" << error;
@@ -144,7 +129,7 @@ std::unique_ptr<TQDMXConn> ListWinFixture::connect(const QString &user)
 {
     auto conn = std::make_unique<TQDMXConn>();
     conn->SetServer(QStringLiteral("127.0.0.1"));
-    conn->SetPort(m_server->port());
+    conn->SetPort(m_served.port());
     conn->SetUser(user);
     conn->SetPassword(passwordOf(user));
     QString error;

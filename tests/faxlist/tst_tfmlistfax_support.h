@@ -22,8 +22,7 @@
 
 #include "dmdb.h"
 #include "scriptedui.h"
-#include "testdatabase.h"
-#include "testserver.h"
+#include "serveddatabase.h"
 
 #include <QTemporaryDir>
 
@@ -39,8 +38,8 @@ public:
     bool start(QString *error);
     void stop();
 
-    TestDatabase &database() { return *m_database; }
-    quint16 port() const { return m_server->port(); }
+    TestDatabase &database() { return m_served.database(); }
+    quint16 port() const { return m_served.port(); }
 
     // A data module logged in as `user` (password as in the seed), with its modules and its
     // configuration loaded from the server, answering through `ui`. A user the server keeps no
@@ -58,10 +57,8 @@ public:
     static QString passwordOf(const QString &user);
 
 private:
-    std::unique_ptr<TestDatabase> m_database;
-    std::unique_ptr<QTemporaryDir> m_spool;
+    ServedDatabase m_served;
     std::unique_ptr<QTemporaryDir> m_work;
-    std::unique_ptr<TestServer> m_server;
 };
 
 // Helpers on a window.
