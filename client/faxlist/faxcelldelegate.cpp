@@ -55,6 +55,18 @@ void FaxCellDelegate::initStyleOption(QStyleOptionViewItem *option, const QModel
 void FaxCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const int column = index.column();
+    if (index.data(LoadingRole).toBool()) {
+        // A row still being read: its frame, and the loading text in the date column.
+        QStyleOptionViewItem loading = option;
+        QStyledItemDelegate::initStyleOption(&loading, index);
+        loading.text = column == DateColumn ? QString::fromUtf8(LoadingText) : QString();
+        loading.font.setItalic(true);
+        loading.palette.setColor(QPalette::Text, loading.palette.color(QPalette::Disabled, QPalette::Text));
+        const QWidget *widget = option.widget;
+        (widget ? widget->style() : QApplication::style())
+            ->drawControl(QStyle::CE_ItemViewItem, &loading, painter, widget);
+        return;
+    }
     if (column != KindPictureColumn && column != StateColumn) {
         QStyledItemDelegate::paint(painter, option, index);
         return;

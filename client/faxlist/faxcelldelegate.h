@@ -1,7 +1,8 @@
 // Draws the cells of the fax list: the text columns in the row's colour and style, the kind
 // column as three squares (kind, voice mark, remote mark) and the state column as one square,
 // each square first covered with the section's empty-cell background. The row's codes come from
-// the model's row roles (see faxlistcolumns.h), so any model that offers them can be drawn.
+// the model's row roles (see faxlistcolumns.h), so any model that offers them can be drawn. A row
+// still being read shows only its frame and the loading text.
 #pragma once
 
 #include "faxcelllook.h"
@@ -15,6 +16,9 @@ class FaxCellDelegate : public QStyledItemDelegate
     Q_OBJECT
 
 public:
+    // Shown in the date column of a row still being read.
+    static constexpr char LoadingText[] = "caricamento…";
+
     explicit FaxCellDelegate(QObject *parent = nullptr);
 
     // The section decides the empty-cell background (silver for the current section, grey for

@@ -65,6 +65,7 @@ enum FaxRowRole {
     RemoteRole,            // qdremote
     VoiceRole,             // qdvoicepath
     IdRole,                // qdsto, as a number
+    LoadingRole,           // true while the row is being read in the background
 };
 
 } // namespace qdfaxlist

@@ -4,6 +4,8 @@
 #include "faxcolumns.h"
 #include "faxicons.h"
 #include "faxlistcolumns.h"
+#include "faxpagereader.h"
+#include "faxpagereading.h"
 #include "sqlexec.h"
 
 #include <QColor>
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace qdfaxlist {
 
@@ -23,6 +26,33 @@ FaxListModel::FaxListModel(qddb::QDDatabase &db, QObject *parent)
     m_countTimer.setSingleShot(true);
     m_countTimer.setInterval(0);
     connect(&m_countTimer, &QTimer::timeout, this, &FaxListModel::runPendingCount);
+}
+
+FaxListModel::~FaxListModel() = default;
+
+void FaxListModel::startBackgroundReading()
+{
+    if (m_reader)
+        return;
+    m_reader = std::make_unique<FaxPageReader>(
+        m_db.source, this,
+        [this](const FaxPageReader::CountResult &r) {
+            if (r.generation != m_generation)
+                return;
+            tally(r.queries, QString());
+            countRead(r.ok, r.count, r.keyPaging, r.error);
+        },
+        [this](const FaxPageReader::PageResult &r) {
+            if (r.generation != m_generation)
+                return;
+            tally(r.queries, QString());
+            pageRead(r.index, r.ok, r.page, r.error);
+        });
+}
+
+void FaxListModel::setScrollDragging(bool dragging)
+{
+    m_dragging = dragging;
 }
 
 void FaxListModel::setPageSize(int rows)
@@ -45,71 +75,36 @@ void FaxListModel::report(const QString &message, const QString &detail) const
                               Qt::QueuedConnection);
 }
 
+void FaxListModel::tally(int queries, const QString &statement) const
+{
+    m_queries += queries;
+    if (!statement.isEmpty())
+        m_lastPageStatement = statement;
+}
+
 bool FaxListModel::readPage(const PageStatement &statement, FaxPage *page, QStringList *fields,
                             QString *error) const
 {
-    ++m_queries;
-    m_lastPageStatement = statement.sql;
-    QSqlQuery q(m_db.db);
-    if (!qddb::execBound(q, statement.sql, statement.values, error))
-        return false;
-    const QSqlRecord record = q.record();
-    const int columns = record.count();
-    if (fields) {
-        fields->clear();
-        for (int i = 0; i < columns; ++i)
-            fields->append(record.fieldName(i).toLower());
-    }
-    while (q.next()) {
-        QList<QVariant> row;
-        row.reserve(columns);
-        for (int i = 0; i < columns; ++i)
-            row.append(q.value(i));
-        page->rows.append(std::move(row));
-    }
-    if (q.lastError().isValid()) {
-        if (error)
-            *error = qddb::errorText(q);
-        return false;
-    }
-    if (statement.reversed)
-        std::reverse(page->rows.begin(), page->rows.end());
-    return true;
+    ReadTally t;
+    const bool ok = readPageRows(m_db.db, statement, page, fields, error, &t);
+    tally(t.queries, t.lastStatement);
+    return ok;
 }
 
 bool FaxListModel::readCount(const FaxListQuery &query, int *count, QString *error) const
 {
-    ++m_queries;
-    QSqlQuery q(m_db.db);
-    if (!qddb::execBound(q, query.countStatement(), query.whereValues, error))
-        return false;
-    if (!q.next()) {
-        if (error)
-            *error = q.lastError().isValid() ? qddb::errorText(q) : QStringLiteral("the count returned no row");
-        return false;
-    }
-    bool ok = false;
-    const qlonglong n = q.value(0).toLongLong(&ok);
-    if (!ok || n < 0) {
-        if (error)
-            *error = QStringLiteral("the count is not a number");
-        return false;
-    }
-    *count = int(qMin<qlonglong>(n, std::numeric_limits<int>::max()));
-    return true;
+    ReadTally t;
+    const bool ok = readListCount(m_db.db, query, count, error, &t);
+    tally(t.queries, QString());
+    return ok;
 }
 
 bool FaxListModel::keysAreComplete(const FaxListQuery &query) const
 {
-    ++m_queries;
-    QSqlQuery q(m_db.db);
-    QString error;
-    const PageStatement probe = nullKeyProbe(query);
-    if (!qddb::execBound(q, probe.sql, probe.values, &error)) {
-        qWarning().noquote() << "fax list: NULL key probe failed, paging by position:" << error;
-        return false;
-    }
-    return !q.next();
+    ReadTally t;
+    const bool complete = readKeysComplete(m_db.db, query, &t);
+    tally(t.queries, QString());
+    return complete;
 }
 
 bool FaxListModel::setQuery(const FaxListQuery &query, int restoreRow)
@@ -127,15 +122,18 @@ bool FaxListModel::setQuery(const FaxListQuery &query, int restoreRow)
         return false;
     }
 
-    // A short first page is the whole list. Otherwise count now when a row is to be restored,
-    // else on the next turn of the event loop.
+    // A short first page is the whole list. Otherwise count later; a row to restore that lies
+    // past the first page needs the count: read now, or in the background when it is on.
     CountState state = CountState::Pending;
     int count = 0;
     bool keyPaging = false;
+    int restoreWhenCounted = 0;
     if (first.rows.size() < pageSize) {
         state = CountState::Known;
         count = int(first.rows.size());
-    } else if (restoreRow > 0) {
+    } else if (restoreRow > first.rows.size() && m_reader) {
+        restoreWhenCounted = restoreRow;
+    } else if (restoreRow > 0 && !m_reader) {
         QString countError;
         if (readCount(query, &count, &countError)) {
             state = CountState::Known;
@@ -149,6 +147,8 @@ bool FaxListModel::setQuery(const FaxListQuery &query, int restoreRow)
 
     beginResetModel();
     m_countTimer.stop();
+    ++m_generation;
+    m_requestedPage = -1;
     m_query = query;
     m_fields = fields;
     m_fieldIndex.clear();
@@ -161,16 +161,17 @@ bool FaxListModel::setQuery(const FaxListQuery &query, int restoreRow)
     m_count = count;
     m_keyPaging = keyPaging;
     m_rows = state == CountState::Known ? count : pageSize;
+    m_restoreWhenCounted = restoreWhenCounted;
     endResetModel();
 
-    if (restoreRow > 0) {
-        const int target = qMin(m_count, restoreRow) - 1;
+    if (restoreRow > 0 && !restoreWhenCounted) {
+        const int target = qMin(state == CountState::Pending ? m_rows : m_count, restoreRow) - 1;
         m_restoredRow = m_rows == 0 ? -1 : qBound(0, target, m_rows - 1);
     } else {
         m_restoredRow = m_rows == 0 ? -1 : 0;
     }
     if (m_countState == CountState::Pending)
-        m_countTimer.start();
+        startCount();
     else
         emit countChanged(m_count);
     return true;
@@ -187,6 +188,8 @@ void FaxListModel::clear()
 {
     beginResetModel();
     m_countTimer.stop();
+    ++m_generation;
+    m_requestedPage = -1;
     m_query = FaxListQuery();
     m_fields.clear();
     m_fieldIndex.clear();
@@ -196,6 +199,7 @@ void FaxListModel::clear()
     m_countState = CountState::Known;
     m_keyPaging = false;
     m_restoredRow = -1;
+    m_restoreWhenCounted = 0;
     endResetModel();
 }
 
@@ -206,6 +210,15 @@ int FaxListModel::count()
     return m_count;
 }
 
+void FaxListModel::startCount()
+{
+    if (m_reader)
+        m_reader->count(m_generation, m_query);
+    else
+        m_countTimer.start();
+}
+
+// The count read here and now (the background's answer, if any, is then dropped).
 void FaxListModel::runPendingCount()
 {
     m_countTimer.stop();
@@ -213,7 +226,17 @@ void FaxListModel::runPendingCount()
         return;
     int n = 0;
     QString error;
-    if (!readCount(m_query, &n, &error)) {
+    const bool ok = readCount(m_query, &n, &error);
+    countRead(ok, n, ok && keysAreComplete(m_query), error);
+}
+
+void FaxListModel::countRead(bool ok, int count, bool keyPaging, const QString &error)
+{
+    if (m_countState != CountState::Pending)
+        return;
+    const int restore = m_restoreWhenCounted;
+    m_restoreWhenCounted = 0;
+    if (!ok) {
         m_countState = CountState::Failed;
         m_count = 0;
         report(QLatin1String(CountErrorMessage), error);
@@ -221,9 +244,13 @@ void FaxListModel::runPendingCount()
         return;
     }
     m_countState = CountState::Known;
-    m_keyPaging = keysAreComplete(m_query);
-    applyCount(n);
-    emit countChanged(n);
+    m_keyPaging = keyPaging;
+    applyCount(count);
+    emit countChanged(count);
+    if (restore > 0) {
+        m_restoredRow = m_rows == 0 ? -1 : qBound(0, qMin(count, restore) - 1, m_rows - 1);
+        emit rowRestored(m_restoredRow);
+    }
 }
 
 // Makes the rows the view sees match a count that has just become known.
@@ -241,9 +268,20 @@ void FaxListModel::applyCount(int n)
     }
 }
 
+PagePlace FaxListModel::placeOf(int index) const
+{
+    PagePlace place;
+    place.offset = index * m_queryPageSize;
+    place.pageSize = m_queryPageSize;
+    place.rows = m_rows;
+    place.countKnown = m_countState == CountState::Known;
+    place.keyPaging = m_keyPaging;
+    return place;
+}
+
 // A page of the open list, read when it is not in memory. A page next to one in memory continues
-// from that page's key; any other counts rows from the nearer end of the list.
-const FaxPage *FaxListModel::page(int index) const
+// from that page's key; any other is read from the nearer end of the list (see readPageAt).
+const FaxPage *FaxListModel::page(int index, bool now) const
 {
     if (const FaxPage *kept = m_cache.find(index))
         return kept;
@@ -260,32 +298,32 @@ const FaxPage *FaxListModel::page(int index) const
     };
 
     const int expected = qMin(size, m_rows - offset);
-    auto byPosition = [&] {
-        const int fromEnd = m_rows - (offset + expected);
-        return m_countState == CountState::Known && fromEnd < offset ? pageFromEnd(m_query, fromEnd, expected)
-                                                                      : pageAtOffset(m_query, offset, size);
-    };
-    PageStatement statement;
-    bool byKey = true;
+    std::optional<PageStatement> byKey;
     const FaxPage *before = m_keyPaging ? m_cache.peek(index - 1) : nullptr;
     const FaxPage *after = m_keyPaging ? m_cache.peek(index + 1) : nullptr;
-    if (before && !before->failed && before->rows.size() == size) {
-        statement = pageAfter(m_query, keyOf(before->rows.last()), size);
-    } else if (after && !after->failed && !after->rows.isEmpty()) {
-        statement = pageBefore(m_query, keyOf(after->rows.first()), size);
-    } else {
-        statement = byPosition();
-        byKey = false;
+    if (before && !before->failed && before->rows.size() == size)
+        byKey = pageAfter(m_query, keyOf(before->rows.last()), size);
+    else if (after && !after->failed && !after->rows.isEmpty())
+        byKey = pageBefore(m_query, keyOf(after->rows.first()), size);
+
+    if (!byKey && !now && m_reader) {
+        if (!m_dragging && m_requestedPage != index) {
+            m_requestedPage = index;
+            m_reader->readPage(m_generation, index, m_query, placeOf(index));
+        }
+        return nullptr;
     }
 
     FaxPage read;
     QString error;
-    bool ok = readPage(statement, &read, nullptr, &error);
-    // A page by key that comes back short although the count promised more rows (rows changed
-    // on the server meanwhile): count the rows from the nearer end instead.
-    if (ok && byKey && read.rows.size() < expected) {
+    bool ok = byKey ? readPage(*byKey, &read, nullptr, &error) : false;
+    // Far from any page in hand, or a page by key that came back short although the count
+    // promised more rows (rows changed on the server meanwhile): from the nearer end instead.
+    if (!byKey || (ok && read.rows.size() < expected)) {
         read.rows.clear();
-        ok = readPage(byPosition(), &read, nullptr, &error);
+        ReadTally t;
+        ok = readPageAt(m_db.db, m_query, placeOf(index), &read, &error, &t);
+        tally(t.queries, t.lastStatement);
     }
     if (!ok) {
         read.rows.clear();
@@ -295,11 +333,36 @@ const FaxPage *FaxListModel::page(int index) const
     return m_cache.insert(index, std::move(read));
 }
 
-const QList<QVariant> *FaxListModel::rowValues(int row) const
+void FaxListModel::pageRead(int pageIndex, bool ok, FaxPage read, const QString &error)
+{
+    if (m_requestedPage == pageIndex)
+        m_requestedPage = -1;
+    const int offset = pageIndex * m_queryPageSize;
+    if (offset >= m_rows || m_cache.peek(pageIndex))
+        return;
+    if (!ok) {
+        read.rows.clear();
+        read.failed = true;
+        report(QLatin1String(ListErrorMessage), error);
+    }
+    m_cache.insert(pageIndex, std::move(read));
+    const int last = qMin(m_rows, offset + m_queryPageSize) - 1;
+    emit dataChanged(index(offset, 0), index(last, columnCount() - 1));
+}
+
+bool FaxListModel::isLoading(int row) const
+{
+    if (!m_reader || row < 0 || row >= m_rows)
+        return false;
+    const int index = row / m_queryPageSize;
+    return !m_cache.peek(index);
+}
+
+const QList<QVariant> *FaxListModel::rowValues(int row, bool now) const
 {
     if (row < 0 || row >= m_rows || !m_query.isValid())
         return nullptr;
-    const FaxPage *p = page(row / m_queryPageSize);
+    const FaxPage *p = page(row / m_queryPageSize, now);
     const int at = row % m_queryPageSize;
     if (!p || at >= p->rows.size())
         return nullptr;
@@ -334,9 +397,7 @@ QList<qlonglong> FaxListModel::allIds(QString *error) const
     QList<qlonglong> ids;
     if (!m_query.isValid())
         return ids;
-    FaxListQuery idQuery = m_query;
-    idQuery.listSelect.replace(m_query.listTable + QLatin1String(".*, qdusers.qdgroup"),
-                               m_query.listTable + QLatin1String(".qdsto"));
+    const FaxListQuery idQuery = withSelectList(m_query, m_query.listTable + QLatin1String(".qdsto"));
     // The whole list in order: the page statement with no limit to speak of.
     PageStatement statement = pageAtOffset(idQuery, 0, std::numeric_limits<int>::max());
     ++m_queries;
@@ -418,19 +479,26 @@ QVariant FaxListModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return QVariant();
+    // What the view shows: a page far from those in hand is asked for, not waited for.
+    const QList<QVariant> *values = rowValues(index.row(), false);
+    auto field = [this, values](const char *name) {
+        const int at = m_fieldIndex.value(QLatin1String(name), -1);
+        return values && at >= 0 && at < values->size() ? values->at(at) : QVariant();
+    };
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole: {
-        const QString field = columnField(index.column());
-        return field.isEmpty() ? QVariant() : value(index.row(), field);
+        const int at = m_fieldIndex.value(columnField(index.column()), -1);
+        return values && at >= 0 && at < values->size() ? values->at(at) : QVariant();
     }
-    case TypeRole: return value(index.row(), QStringLiteral("qdtype")).toString();
-    case HandledRole: return value(index.row(), QStringLiteral("qdhandled")).toString();
-    case StateRole: return value(index.row(), QStringLiteral("qdstat")).toString();
-    case KindRole: return value(index.row(), QStringLiteral("qdtysend")).toString();
-    case RemoteRole: return value(index.row(), QStringLiteral("qdremote")).toString();
-    case VoiceRole: return value(index.row(), QStringLiteral("qdvoicepath")).toString();
-    case IdRole: return idAt(index.row());
+    case TypeRole: return field("qdtype").toString();
+    case HandledRole: return field("qdhandled").toString();
+    case StateRole: return field("qdstat").toString();
+    case KindRole: return field("qdtysend").toString();
+    case RemoteRole: return field("qdremote").toString();
+    case VoiceRole: return field("qdvoicepath").toString();
+    case IdRole: return field("qdsto").toLongLong();
+    case LoadingRole: return !values && isLoading(index.row());
     default: break;
     }
     return QVariant();

@@ -4,10 +4,19 @@
 // most recently used pages stay in memory. Scrolling on from a page continues after the key of
 // its last row (date, time, id in the list's order) instead of counting rows from the top.
 //
-// Opening a list reads its first page at once and leaves the count for the next turn of the
-// event loop, so the first screen shows without waiting for the count; until the count arrives
-// the model reports the rows of the first page. Reopening with a row to restore counts at once,
-// since the row to land on depends on the count.
+// Opening a list reads its first page at once and leaves the count for later, so the first
+// screen shows without waiting for the count; until the count arrives the model reports the rows
+// of the first page. A page next to one in memory is read at once (from its neighbour's key,
+// which costs the same anywhere in the list).
+//
+// With background reading on (the window turns it on), the count and every page with no
+// neighbour in memory are read on a connection of the model's own in a thread of its own: the
+// view asks for the rows on screen, the rows of a page not read yet show as loading (LoadingRole)
+// until it arrives, and a row to restore that lies past the first page is landed on when the
+// count arrives (rowRestored). While the view's scroll bar is dragged no far page is asked for,
+// so a drag reads only where it stops. Without background reading every read happens when asked
+// and a row to restore is counted at once. value(), idAt() and the other calls for the window's
+// actions always read what they need at once.
 //
 // Columns: the eight fixed columns of the grid (see faxlistcolumns.h), then the optional columns
 // in the order given. Every column of the history row and the owner's department "qdgroup" can
@@ -20,6 +29,7 @@
 
 #include "faxpagecache.h"
 #include "faxpagequery.h"
+#include "faxpagereading.h"
 #include "faxquery.h"
 
 #include <QAbstractTableModel>
@@ -27,11 +37,15 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <memory>
+
 namespace qddb {
 class QDDatabase;
 }
 
 namespace qdfaxlist {
+
+class FaxPageReader;
 
 inline constexpr char ListErrorMessage[] = "Errore Lista Fax";
 inline constexpr char CountErrorMessage[] = "Errore nel conteggio n.fax";
@@ -47,6 +61,16 @@ public:
     // `db` is the list's connection; it must outlive the model (or clear() must be called
     // before it closes).
     explicit FaxListModel(qddb::QDDatabase &db, QObject *parent = nullptr);
+    ~FaxListModel() override;
+
+    // Reads counts and far pages in the background from now on, on a connection of its own opened
+    // from the list connection's source.
+    void startBackgroundReading();
+    bool readsInBackground() const { return m_reader != nullptr; }
+    // The view's scroll bar is being dragged: far pages wait until it is let go.
+    void setScrollDragging(bool dragging);
+    // The row's page is being read in the background.
+    bool isLoading(int row) const;
 
     // Opens the list of `query`. `restoreRow` is a row number counted from 1 (0: none): after
     // opening, restoredRow() is the row the cursor lands on, min(count, restoreRow), so the same
@@ -65,6 +89,8 @@ public:
     int count();
     bool isCountKnown() const { return m_countState != CountState::Pending; }
     // The row (from 0) the cursor lands on after the last setQuery()/refresh(); -1 for none.
+    // Reading in the background, a row past the first page is known when the count arrives
+    // (rowRestored); until then it is the first row.
     int restoredRow() const { return m_restoredRow; }
 
     // A value of the row by column name ("qdsto", "qddate", ..., "qdgroup"); invalid for an
@@ -111,6 +137,8 @@ public:
 signals:
     // The count query ran: the number of rows (0 when it failed).
     void countChanged(int count);
+    // The count read in the background gave the row to restore (see restoredRow()).
+    void rowRestored(int row);
     // A database failure: the message to show ("Errore Lista Fax", "Errore nel conteggio
     // n.fax") and the driver's text for the administrator.
     void databaseError(const QString &message, const QString &detail);
@@ -121,11 +149,17 @@ private:
     bool readPage(const PageStatement &statement, FaxPage *page, QStringList *fields,
                   QString *error) const;
     bool readCount(const FaxListQuery &query, int *count, QString *error) const;
-    // False when a row of the list's table has a NULL in a key column (or the probe failed).
     bool keysAreComplete(const FaxListQuery &query) const;
-    const FaxPage *page(int index) const;
-    const QList<QVariant> *rowValues(int row) const;
+    void tally(int queries, const QString &statement) const;
+    // The page `index`; read at once when it is next to a page in memory or `now` is set, else
+    // asked of the background reader (nullptr until it arrives).
+    const FaxPage *page(int index, bool now) const;
+    PagePlace placeOf(int index) const;
+    const QList<QVariant> *rowValues(int row, bool now = true) const;
+    void startCount();
     void runPendingCount();
+    void countRead(bool ok, int count, bool keyPaging, const QString &error);
+    void pageRead(int pageIndex, bool ok, FaxPage page, const QString &error);
     void applyCount(int count);
     void report(const QString &message, const QString &detail) const;
 
@@ -143,7 +177,12 @@ private:
     // comparison with NULL is never true, so such rows would be skipped. Learnt with the count.
     bool m_keyPaging = false;
     int m_restoredRow = -1;
+    int m_restoreWhenCounted = 0;           // row number to land on when the count arrives
     QTimer m_countTimer;
+    std::unique_ptr<FaxPageReader> m_reader;
+    quint64 m_generation = 0;               // the open list, for the answers of the reader
+    mutable int m_requestedPage = -1;       // the last page asked of the reader, not arrived yet
+    bool m_dragging = false;
     mutable FaxPageCache m_cache;
     mutable int m_queries = 0;
     mutable QString m_lastPageStatement;

@@ -120,6 +120,21 @@ QStringList pageKeyColumns(const FaxListQuery &query)
     return columns;
 }
 
+FaxListQuery withSelectList(const FaxListQuery &query, const QString &columns)
+{
+    FaxListQuery narrowed = query;
+    narrowed.listSelect.replace(query.listTable + QLatin1String(".*, qdusers.qdgroup"), columns);
+    return narrowed;
+}
+
+PageStatement keyAtOffset(const FaxListQuery &query, int offset, bool fromEnd)
+{
+    QStringList columns;
+    for (const KeyColumn &key : totalOrder(query))
+        columns << key.qualified;
+    return build(withSelectList(query, columns.join(QLatin1String(", "))), nullptr, fromEnd, offset, 1);
+}
+
 PageStatement nullKeyProbe(const FaxListQuery &query)
 {
     QStringList nulls;

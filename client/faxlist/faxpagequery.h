@@ -36,6 +36,14 @@ QVariantList pageKeyValues(const FaxListQuery &query, ValueOf valueOf)
     return key;
 }
 
+// The list query selecting only `columns` (qualified names) instead of every column.
+FaxListQuery withSelectList(const FaxListQuery &query, const QString &columns);
+
+// The key of the row `offset` rows from the start of the list (from the end when `fromEnd`):
+// only the key columns are selected, so the database can count the rows it skips in an index
+// that holds them instead of reading each table row.
+PageStatement keyAtOffset(const FaxListQuery &query, int offset, bool fromEnd);
+
 // One row when some row of the list's table has a NULL in a key column, none otherwise.
 PageStatement nullKeyProbe(const FaxListQuery &query);
 // The first `limit` rows from `offset` on.

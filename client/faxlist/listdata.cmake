@@ -7,6 +7,8 @@ add_library(qdmx_faxlistdata STATIC
   ${QDMX_FAXLISTDATA_DIR}/faxcolumnlayout.cpp ${QDMX_FAXLISTDATA_DIR}/faxcolumnlayout.h
   ${QDMX_FAXLISTDATA_DIR}/faxpagequery.cpp ${QDMX_FAXLISTDATA_DIR}/faxpagequery.h
   ${QDMX_FAXLISTDATA_DIR}/faxpagecache.cpp ${QDMX_FAXLISTDATA_DIR}/faxpagecache.h
+  ${QDMX_FAXLISTDATA_DIR}/faxpagereading.cpp ${QDMX_FAXLISTDATA_DIR}/faxpagereading.h
+  ${QDMX_FAXLISTDATA_DIR}/faxpagereader.cpp ${QDMX_FAXLISTDATA_DIR}/faxpagereader.h
   ${QDMX_FAXLISTDATA_DIR}/faxlistmodel.cpp ${QDMX_FAXLISTDATA_DIR}/faxlistmodel.h
   ${QDMX_FAXLISTDATA_DIR}/faxcelllook.cpp ${QDMX_FAXLISTDATA_DIR}/faxcelllook.h
   ${QDMX_FAXLISTDATA_DIR}/faxcelldelegate.cpp ${QDMX_FAXLISTDATA_DIR}/faxcelldelegate.h

@@ -36,6 +36,7 @@ TfmListFax::TfmListFax(TDmDB &dm, QWidget *parent) : QMainWindow(parent), m_dm(d
     connect(xdbgFax, &FaxGridView::contextMenuAsked, this, &TfmListFax::showContextMenu);
     connect(xdbgFax, &FaxGridView::deleteAsked, this, &TfmListFax::deleteKey);
     connect(m_model, &FaxListModel::countChanged, this, &TfmListFax::countChanged);
+    connect(m_model, &FaxListModel::rowRestored, xdbgFax, &FaxGridView::goToRow);
     connect(m_model, &FaxListModel::databaseError, this, &TfmListFax::databaseError);
     connect(Timer1, &QTimer::timeout, this, &TfmListFax::timerTick);
 

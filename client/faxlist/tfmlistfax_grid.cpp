@@ -7,30 +7,26 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStyle>
 
 #include <algorithm>
 
 namespace qdfaxlist {
 
-FaxGridView::FaxGridView(QWidget *parent) : QTableView(parent)
+FaxGridView::FaxGridView(QWidget *parent) : RowGridView(parent)
 {
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setTabKeyNavigation(false);
-    setWordWrap(false);
-    setCornerButtonEnabled(false);
-    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
 
     setFont(compactFont(font()));
 
     // Rows of one fixed height: the view never measures a row, however many there are.
-    QHeaderView *rows = verticalHeader();
-    rows->hide();
-    rows->setSectionResizeMode(QHeaderView::Fixed);
-    rows->setMinimumSectionSize(rowHeightFor());
-    rows->setDefaultSectionSize(rowHeightFor());
+    setRowHeight(rowHeightFor());
+    connect(verticalScrollBar(), &QScrollBar::sliderPressed, this, [this] { emit scrollDragChanged(true); });
+    connect(verticalScrollBar(), &QScrollBar::sliderReleased, this, [this] { emit scrollDragChanged(false); });
 
     QHeaderView *titles = horizontalHeader();
     titles->setSectionsClickable(true);
@@ -117,7 +113,7 @@ void FaxGridView::mousePressEvent(QMouseEvent *event)
         event->accept();
         return;
     }
-    QTableView::mousePressEvent(event);
+    RowGridView::mousePressEvent(event);
 }
 
 void FaxGridView::mouseDoubleClickEvent(QMouseEvent *event)
@@ -128,7 +124,7 @@ void FaxGridView::mouseDoubleClickEvent(QMouseEvent *event)
         event->accept();
         return;
     }
-    QTableView::mouseDoubleClickEvent(event);
+    RowGridView::mouseDoubleClickEvent(event);
 }
 
 void FaxGridView::keyPressEvent(QKeyEvent *event)
@@ -139,7 +135,7 @@ void FaxGridView::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    QTableView::keyPressEvent(event);
+    RowGridView::keyPressEvent(event);
 }
 
 void FaxGridView::contextMenuEvent(QContextMenuEvent *event)

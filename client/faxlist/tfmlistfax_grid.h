@@ -3,14 +3,16 @@
 // its own: a click on the empty area right of the last column selects every row, and the Delete
 // key asks the window to move the chosen faxes to the trash.
 //
-// The rows may number in the millions: nothing here walks the rows; selecting all is one range.
+// The rows may number in the millions: nothing here walks the rows or keeps anything per row;
+// selecting all is one range. While the scroll bar is dragged the grid says so, so the list can
+// wait for where the drag stops before it reads rows far from those in hand.
 #pragma once
 
-#include <QTableView>
+#include "rowgridview.h"
 
 namespace qdfaxlist {
 
-class FaxGridView : public QTableView
+class FaxGridView : public RowGridView
 {
     Q_OBJECT
 
@@ -41,6 +43,8 @@ signals:
     void deleteAsked();
     // A double click on a row.
     void rowActivated(int row);
+    // The scroll bar's slider was taken (true) or let go (false).
+    void scrollDragChanged(bool dragging);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

@@ -120,7 +120,15 @@ void TfmListFax::buildControls()
     xdbgFax->setAccessibleName(QStringLiteral("Elenco fax"));
     m_model = new FaxListModel(m_dm.ODBCqdmxList, this);
     m_model->setObjectName(QStringLiteral("QYfax"));
+    // Counts and far pages come from a connection of the list's own in the background, so the
+    // window never waits for them.
+    m_model->startBackgroundReading();
     xdbgFax->setModel(m_model);
+    connect(xdbgFax, &FaxGridView::scrollDragChanged, this, [this](bool dragging) {
+        m_model->setScrollDragging(dragging);
+        if (!dragging)
+            xdbgFax->viewport()->update();   // asks for the rows where the drag stopped
+    });
     m_delegate = new FaxCellDelegate(xdbgFax);
     xdbgFax->setItemDelegate(m_delegate);
     layout->addWidget(xdbgFax, 1);

@@ -9,6 +9,7 @@
 #include "dmdb.h"
 #include "qtuiservices.h"
 #include "tfmlistfax.h"
+#include "tfmlistfax_grid.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -20,7 +21,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
-#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -112,9 +112,9 @@ int main(int argc, char *argv[])
     shoot(dir, QStringLiteral("4-current-trash"));
     click(window, "sbClean");
 
-    auto *grid = window.findChild<QTableView *>(QStringLiteral("xdbgFax"));
+    auto *grid = window.findChild<qdfaxlist::FaxGridView *>(QStringLiteral("xdbgFax"));
     auto *popup = window.findChild<QMenu *>(QStringLiteral("PopupMenu2"));
-    grid->selectRow(1);
+    grid->goToRow(1);
     const QPoint at = grid->viewport()->mapToGlobal(QPoint(200, 60));
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(200, 60), at);
     QCoreApplication::sendEvent(grid->viewport(), &event);

@@ -119,7 +119,7 @@ void TestTfmListFaxColumns::defaultColumns()
     const int h = grid->rowHeightFor();
     QVERIFY(grid->columnWidth(KindPictureColumn) >= qMax(50, 3 * h - 1));
     QVERIFY(grid->columnWidth(StateColumn) >= qMax(18, h));
-    QCOMPARE(grid->verticalHeader()->defaultSectionSize(), h);
+    QCOMPARE(grid->rowHeight(), h);
 
     // Never smaller than 780 x 360.
     w.resize(300, 200);
