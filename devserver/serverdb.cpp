@@ -43,6 +43,9 @@ bool Database::open(const qdschema::Target &target, bool initSchema, QString *er
             close();
             return false;
         }
+    } else if (!qdschema::ensureListIndexes(m_db, error)) {
+        close();
+        return false;
     }
     if (!ensureServerTable(error)) {
         close();

@@ -13,11 +13,10 @@ namespace qdschema {
 
 namespace {
 
-QString script(Dialect dialect)
+QString script(const QString &name)
 {
     initSchemaResources();
-    QFile f(dialect == Dialect::SQLite ? QStringLiteral(":/schema/sqlite.sql")
-                                       : QStringLiteral(":/schema/postgres.sql"));
+    QFile f(QStringLiteral(":/schema/") + name);
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(f.readAll());
@@ -27,7 +26,15 @@ QString script(Dialect dialect)
 
 QStringList statements(Dialect dialect)
 {
-    return splitScript(script(dialect));
+    // The shared tables, the list's indexes, then the one part that differs.
+    return splitScript(script(QStringLiteral("tables.sql"))) + listIndexStatements()
+        + splitScript(script(dialect == Dialect::SQLite ? QStringLiteral("rowindex-sqlite.sql")
+                                                        : QStringLiteral("rowindex-postgres.sql")));
+}
+
+QStringList listIndexStatements()
+{
+    return splitScript(script(QStringLiteral("listindexes.sql")));
 }
 
 QStringList splitScript(const QString &text)

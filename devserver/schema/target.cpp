@@ -99,10 +99,12 @@ QSqlDatabase openNative(const Target &t, const QString &name, QString *error)
     return db;
 }
 
-bool createSchema(QSqlDatabase &db, Dialect dialect, QString *error)
+namespace {
+
+bool run(QSqlDatabase &db, const QStringList &statements, QString *error)
 {
     QSqlQuery q(db);
-    for (const QString &statement : statements(dialect)) {
+    for (const QString &statement : statements) {
         if (!q.exec(statement)) {
             if (error)
                 *error = statement + QStringLiteral(": ") + q.lastError().text();
@@ -110,6 +112,18 @@ bool createSchema(QSqlDatabase &db, Dialect dialect, QString *error)
         }
     }
     return true;
+}
+
+} // namespace
+
+bool createSchema(QSqlDatabase &db, Dialect dialect, QString *error)
+{
+    return run(db, statements(dialect), error);
+}
+
+bool ensureListIndexes(QSqlDatabase &db, QString *error)
+{
+    return run(db, listIndexStatements(), error);
 }
 
 bool hasSchema(QSqlDatabase &db)

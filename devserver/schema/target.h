@@ -38,4 +38,7 @@ bool createSchema(QSqlDatabase &db, Dialect dialect, QString *error);
 // True when the schema's tables are present (checks qdusers).
 bool hasSchema(QSqlDatabase &db);
 
+// Brings a database made before the fax list's present indexes up to them.
+bool ensureListIndexes(QSqlDatabase &db, QString *error);
+
 } // namespace qdschema

@@ -7,6 +7,7 @@
 #include "connection.h"
 #include "faxlistcolumns.h"
 #include "faxlistmodel.h"
+#include "faxpagequery.h"
 #include "faxquery.h"
 #include "sqlexec.h"
 #include "testdatabase.h"
@@ -17,6 +18,7 @@
 #include <QFont>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 
 using namespace qdfaxlist;
@@ -116,8 +118,13 @@ private slots:
     void headerColumnsAndRoles();
     void listFailureKeepsTheList();
     void countFailureIsReported();
+    void everyOrderReadsAnIndex_data();
+    void everyOrderReadsAnIndex();
+    void backgroundReadsFarPagesWhereScrollingStops();
+    void backgroundCountRestoresRow();
 
 private:
+    QStringList plan(const PageStatement &statement);
     FaxListView view(const QString &order = QString()) const;
     QList<qlonglong> plainIds(const FaxListQuery &query);
     std::unique_ptr<FaxListModel> newModel();
@@ -630,6 +637,161 @@ void TestFaxListModel::countFailureIsReported()
     QCOMPARE(errors.at(1).first().toString(), "Errore Lista Fax");
     QTest::qWait(20);
     QCOMPARE(errors.size(), 2);
+}
+
+// The database's plan for a statement, one line per step. PostgreSQL is told to avoid sorting
+// and table scans wherever it can, so a plan with a sort means no index gives the order.
+QStringList TestFaxListModel::plan(const PageStatement &statement)
+{
+    const bool postgres = m_db.dialect == qddb::Dialect::PostgreSQL;
+    QSqlQuery q(m_db.db);
+    QString error;
+    if (postgres) {
+        for (const char *setting : {"set enable_sort = off", "set enable_incremental_sort = off", "set enable_seqscan = off"})
+            qddb::execBound(q, QString::fromLatin1(setting), {}, &error);
+    }
+    QStringList lines;
+    const QString sql = (postgres ? QStringLiteral("explain ") : QStringLiteral("explain query plan ")) + statement.sql;
+    if (!qddb::execBound(q, sql, statement.values, &error))
+        qWarning("%s: %s", qPrintable(sql), qPrintable(error));
+    const int detail = postgres ? 0 : q.record().count() - 1;
+    while (q.next())
+        lines << q.value(detail).toString();
+    if (postgres)
+        qddb::execBound(q, QStringLiteral("reset all"), {}, &error);
+    return lines;
+}
+
+void TestFaxListModel::everyOrderReadsAnIndex_data()
+{
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<int>("scope");
+    QTest::addColumn<bool>("historic");
+    const int A = int(ScopeChoice::All), P = int(ScopeChoice::Personal);
+    for (const char *order : {"qddate DESC, qdtime DESC", "qddate, qdtime", "qduser", "qduser DESC", "qdext", "qdext DESC"}) {
+        for (const bool historic : {false, true}) {
+            for (const int scope : {A, P}) {
+                QTest::addRow("%s, %s, %s", order, scope == A ? "all" : "own", historic ? "historic" : "current")
+                    << QString::fromLatin1(order) << scope << historic;
+            }
+        }
+    }
+}
+
+// Every order the list can be sorted by comes from an index, for the whole list and for the
+// user's own faxes, in both sections; and the key of a row far into the list is counted in an
+// index alone, without reading table rows.
+void TestFaxListModel::everyOrderReadsAnIndex()
+{
+    QFETCH(QString, order);
+    QFETCH(int, scope);
+    QFETCH(bool, historic);
+    FaxListView v = view(order);
+    v.scope = ScopeChoice(scope);
+    v.historic = historic;
+    const FaxListQuery query = buildFaxListQuery(v);
+    const bool postgres = m_db.dialect == qddb::Dialect::PostgreSQL;
+
+    const QStringList page = plan(pageAtOffset(query, 0, PageSize));
+    QVERIFY2(!page.isEmpty(), "no plan");
+    for (const QString &line : page) {
+        QVERIFY2(!line.contains(postgres ? QLatin1String("Sort") : QLatin1String("TEMP B-TREE")), qPrintable(page.join('\n')));
+        // A scan of the table itself, not of an index in the list's order.
+        QVERIFY2(!(postgres ? line.contains(QLatin1String("Seq Scan on qdhistory"))
+                            : line.trimmed().endsWith(QLatin1String("SCAN ") + query.listTable)),
+                 qPrintable(page.join('\n')));
+    }
+    if (v.scope == ScopeChoice::All) {
+        const QStringList key = plan(keyAtOffset(query, 1000, false));
+        QVERIFY2(key.join('\n').contains(postgres ? QLatin1String("Index Only Scan") : QLatin1String("COVERING INDEX")),
+                 qPrintable(key.join('\n')));
+    }
+}
+
+// Reading in the background: the first page at once, the count later; rows far from the pages
+// in hand show as loading until their page arrives; while the scroll bar is dragged nothing far
+// is asked for, and once it is let go only the page where it stopped is read.
+void TestFaxListModel::backgroundReadsFarPagesWhereScrollingStops()
+{
+    auto model = newModel();
+    model->startBackgroundReading();
+    QAbstractItemModelTester tester(model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy counted(model.get(), &FaxListModel::countChanged);
+    const FaxListQuery query = buildFaxListQuery(view());
+    const QList<qlonglong> expected = plainIds(query);
+    QVERIFY(expected.size() > 20 * PageSize);
+
+    QVERIFY(model->setQuery(query));
+    QVERIFY(!model->isCountKnown());
+    QCOMPARE(model->data(model->index(3, 0), IdRole).toLongLong(), expected.at(3));
+    QTRY_COMPARE(counted.size(), 1);
+    QCOMPARE(counted.first().first().toInt(), int(expected.size()));
+    QCOMPARE(model->rowCount(), int(expected.size()));
+
+    // Next to the first page: read at once, by key.
+    QCOMPARE(model->data(model->index(PageSize + 1, 0), IdRole).toLongLong(), expected.at(PageSize + 1));
+
+    // A drag over two far places, let go over a third.
+    const int passed1 = 8 * PageSize + 3, passed2 = 12 * PageSize + 7, stop = int(expected.size()) - 2 * PageSize - 5;
+    QSignalSpy arrived(model.get(), &QAbstractItemModel::dataChanged);
+    model->setScrollDragging(true);
+    for (int row : {passed1, passed2}) {
+        QVERIFY(model->data(model->index(row, 0), LoadingRole).toBool());
+        QVERIFY(!model->data(model->index(row, 0)).isValid());
+    }
+    model->setScrollDragging(false);
+    QVERIFY(model->data(model->index(stop, 0), LoadingRole).toBool());
+    QTRY_COMPARE(arrived.size(), 1);
+    QVERIFY(arrived.first().at(0).value<QModelIndex>().row() <= stop);
+    QVERIFY(arrived.first().at(1).value<QModelIndex>().row() >= stop);
+    QVERIFY(!model->data(model->index(stop, 0), LoadingRole).toBool());
+    QCOMPARE(model->data(model->index(stop, 0), IdRole).toLongLong(), expected.at(stop));
+    QVERIFY(model->isLoading(passed1));
+    QVERIFY(model->isLoading(passed2));
+    // From there on, up and down, each page continues from its neighbour at once.
+    for (int row = stop; row > stop - 3 * PageSize; --row)
+        QCOMPARE(model->data(model->index(row, 0), IdRole).toLongLong(), expected.at(row));
+    for (int row = stop; row < stop + 2 * PageSize; ++row)
+        QCOMPARE(model->data(model->index(row, 0), IdRole).toLongLong(), expected.at(row));
+
+    // The actions' reads do not wait: a far row is read at once.
+    QCOMPARE(model->idAt(passed2), expected.at(passed2));
+
+    // A new list drops what the old one still had under way.
+    model->setScrollDragging(false);
+    QVERIFY(model->data(model->index(passed1, 0), LoadingRole).toBool());
+    FaxListView other = view(QStringLiteral("qdext"));
+    const FaxListQuery next = buildFaxListQuery(other);
+    const QList<qlonglong> nextIds = plainIds(next);
+    QVERIFY(model->setQuery(next));
+    QTRY_COMPARE(counted.size(), 2);
+    QCOMPARE(counted.last().first().toInt(), int(nextIds.size()));
+    QVERIFY(model->data(model->index(passed1, 0), LoadingRole).toBool());
+    QTRY_VERIFY(!model->data(model->index(passed1, 0), LoadingRole).toBool());
+    QCOMPARE(model->data(model->index(passed1, 0), IdRole).toLongLong(), nextIds.at(passed1));
+}
+
+// A row to restore past the first page is landed on when the background count arrives.
+void TestFaxListModel::backgroundCountRestoresRow()
+{
+    auto model = newModel();
+    model->startBackgroundReading();
+    QSignalSpy restored(model.get(), &FaxListModel::rowRestored);
+    const FaxListQuery query = buildFaxListQuery(view());
+    const QList<qlonglong> expected = plainIds(query);
+
+    QVERIFY(model->setQuery(query, 7));
+    QCOMPARE(model->restoredRow(), 6);   // inside the first page: no count needed
+    QVERIFY(model->setQuery(query, 1234));
+    QCOMPARE(model->restoredRow(), 0);
+    QTRY_COMPARE(restored.size(), 1);
+    QCOMPARE(restored.first().first().toInt(), 1233);
+    QCOMPARE(model->restoredRow(), 1233);
+    QCOMPARE(model->idAt(1233), expected.at(1233));
+
+    QVERIFY(model->setQuery(query, int(expected.size()) * 3));
+    QTRY_COMPARE(restored.size(), 2);
+    QCOMPARE(restored.last().first().toInt(), int(expected.size()) - 1);
 }
 
 QTEST_MAIN(TestFaxListModel)

@@ -1,4 +1,5 @@
--- QDMX server database, PostgreSQL dialect.
+-- QDMX server database: the tables and keys both dialects share. The fax list's indexes are in
+-- listindexes.sql, the row-index source of the phonebook in rowindex-sqlite.sql / rowindex-postgres.sql.
 -- Values that are not set are empty texts (or 0), never nulls.
 -- qdspool columns are the reference server's own: where it keeps the document file.
 
@@ -74,8 +75,6 @@ create table qdhistory (
   qdspool text not null default ''
 );
 create unique index qdhistory_pri on qdhistory (qdsto);
-create index qdhistory_date on qdhistory (qddate, qdtime, qdsto);
-create index qdhistory_user on qdhistory (qduser);
 
 create table qdhistorysto (
   qdsto integer not null default 0,
@@ -118,8 +117,6 @@ create table qdhistorysto (
   qdspool text not null default ''
 );
 create unique index qdhistorysto_pri on qdhistorysto (qdsto);
-create index qdhistorysto_date on qdhistorysto (qddate, qdtime, qdsto);
-create index qdhistorysto_user on qdhistorysto (qduser);
 
 create table qdbookhead (
   qdname varchar(30) not null default '',
@@ -325,7 +322,3 @@ create table qdwksstat (
   qddate text not null default '',
   qdtime text not null default ''
 );
-
--- New phonebook row indexes: every select of the view takes the next value of the sequence.
-create sequence qdbookrowseq;
-create view qdbookrowprog as select nextval('qdbookrowseq') as nextval;
