@@ -9,13 +9,17 @@ QDSocketStream::QDSocketStream(QDTransport &transport, int timeoutMs)
 {
 }
 
-qint64 QDSocketStream::Read(char *buffer, qint64 count)
+qint64 QDSocketStream::Read(char *buffer, qint64 count, QDeadlineTimer deadline)
 {
     if (m_failed)
         return 0;
     qint64 got = 0;
     while (got < count) {
-        if (m_transport.waitReadable(m_timeout) != QDTransport::Wait::Readable)
+        const qint64 left = deadline.remainingTime();
+        if (left == 0)
+            break;
+        const int wait = left < 0 ? m_timeout : int(std::min<qint64>(m_timeout, left));
+        if (m_transport.waitReadable(wait) != QDTransport::Wait::Readable)
             break;
         const qint64 n = m_transport.read(buffer + got, std::min<qint64>(qdframing::PieceSize, count - got));
         if (n < 0) {
