@@ -125,10 +125,9 @@ bool TQDMXConn::waitForBlock(const QDeadlineTimer &deadline)
 {
     const int period = std::max(m_timeout, 1);
     for (;;) {
-        const qint64 left = deadline.remainingTime();
-        if (left == 0)
+        const int slice = QDSocketStream::WaitWithin(period, deadline);
+        if (slice == 0)
             return false;
-        const int slice = left < 0 ? period : int(std::min<qint64>(period, left));
         if (m_stream->WaitReadable(slice) != QDTransport::Wait::TimedOut)
             return true;
         if (m_idle && !deadline.hasExpired())

@@ -15,11 +15,8 @@ qint64 QDSocketStream::Read(char *buffer, qint64 count, QDeadlineTimer deadline)
         return 0;
     qint64 got = 0;
     while (got < count) {
-        const qint64 left = deadline.remainingTime();
-        if (left == 0)
-            break;
-        const int wait = left < 0 ? m_timeout : int(std::min<qint64>(m_timeout, left));
-        if (m_transport.waitReadable(wait) != QDTransport::Wait::Readable)
+        const int wait = WaitWithin(std::max(m_timeout, 1), deadline);
+        if (wait == 0 || m_transport.waitReadable(wait) != QDTransport::Wait::Readable)
             break;
         const qint64 n = m_transport.read(buffer + got, std::min<qint64>(qdframing::PieceSize, count - got));
         if (n < 0) {
@@ -51,6 +48,12 @@ qint64 QDSocketStream::Write(const char *data, qint64 count, bool moreFollows)
     if (done < count)
         m_failed = true;
     return done;
+}
+
+int QDSocketStream::WaitWithin(int ms, const QDeadlineTimer &deadline)
+{
+    const qint64 left = deadline.remainingTime();   // rounded up; -1 for no deadline
+    return left < 0 ? ms : int(std::min<qint64>(ms, left));
 }
 
 QDTransport::Wait QDSocketStream::WaitReadable(int ms)

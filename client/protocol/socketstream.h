@@ -28,6 +28,9 @@ public:
     // Returns the number of bytes written; fewer than count marks the stream failed.
     qint64 Write(const char *data, qint64 count, bool moreFollows = false);
 
+    // The longest wait of at most ms that ends by deadline; 0 once deadline has passed.
+    static int WaitWithin(int ms, const QDeadlineTimer &deadline);
+
     // Waits up to ms for data. A failed stream answers Readable at once, so the caller's read
     // returns 0 without waiting.
     QDTransport::Wait WaitReadable(int ms);
