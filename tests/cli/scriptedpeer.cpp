@@ -8,13 +8,9 @@
 ScriptedPeer::Answer ScriptedPeer::Reply(bool ok, const QList<QByteArray> &lines)
 {
     Answer a;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        QByteArray block(qdframing::BlockSize, '\0');
-        block[0] = ok ? 'O' : 'K';
-        block[1] = i + 1 < lines.size() ? 'N' : (ok ? 'K' : 'O');
-        block.replace(2, std::min<qsizetype>(lines[i].size(), qdframing::LineSize), lines[i].left(qdframing::LineSize));
-        a.bytes += block.left(qdframing::BlockSize);
-    }
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        a.bytes += qdframing::replyBlock(ok, i + 1 < lines.size() ? qdframing::More::NextBlock : qdframing::More::Last,
+                                         lines[i]);
     return a;
 }
 
