@@ -46,9 +46,9 @@ int main(int argc, char *argv[])
                                           QStringLiteral("Read the password from the first line of FILE."),
                                           QStringLiteral("file"));
     const QCommandLineOption timeout(QStringLiteral("timeout"),
-                                     QStringLiteral("Longest wait in milliseconds for the connection, for the login as a whole\n"
-                                                    "and for each reply (default 5000); a long server job\n"
-                                                    "needs it for each of its progress steps."),
+                                     QStringLiteral("Longest wait in milliseconds for the connection, for the login as a "
+                                                    "whole and for each reply (default 5000); a long server job needs it "
+                                                    "for each of its progress steps."),
                                      QStringLiteral("ms"), QStringLiteral("5000"));
     const QCommandLineOption keepGoing(QStringLiteral("keep-going"),
                                        QStringLiteral("Go on after a refused command."));
