@@ -4,7 +4,9 @@
 // any, read one per line from standard input), printing every reply line. "store FILE" uploads a
 // file and "retrieve COMMAND OUTFILE" downloads the file that COMMAND announces. The exit status is
 // 0 when every command succeeded, 1 at the first refused command (later ones are not sent unless
-// --keep-going), 2 for usage errors and 3 when the connection or the login fails.
+// --keep-going), 2 for usage errors, 3 when the connection cannot be made, the login is refused or
+// the connection breaks off, and 4 when the server does not answer within --timeout (the login as
+// a whole, or any one reply).
 #include "clicommands.h"
 #include "password.h"
 #include "qdmxconn.h"
@@ -26,7 +28,9 @@ int main(int argc, char *argv[])
         "Commands are sent as written, e.g. getsrvname, 'qdchghandle \"T\"\"1234\"'.\n"
         "Special forms: 'store FILE' uploads FILE; 'retrieve COMMAND OUTFILE' downloads the file\n"
         "that COMMAND announces (COMMAND may contain blanks: the last word is OUTFILE).\n"
-        "The password comes from --password-file, else from $QDMX_PASSWORD, else from a prompt."));
+        "The password comes from --password-file, else from $QDMX_PASSWORD, else from a prompt.\n"
+        "Exit status: 0 all accepted, 1 a command refused, 2 usage error, 3 cannot connect, login\n"
+        "refused or connection broken, 4 no reply within --timeout."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("Commands to send, in order."),
                                  QStringLiteral("[command...]"));
@@ -42,7 +46,9 @@ int main(int argc, char *argv[])
                                           QStringLiteral("Read the password from the first line of FILE."),
                                           QStringLiteral("file"));
     const QCommandLineOption timeout(QStringLiteral("timeout"),
-                                     QStringLiteral("Socket wait in milliseconds (default 5000)."),
+                                     QStringLiteral("Longest wait in milliseconds for the connection, for the login as a "
+                                                    "whole and for each reply (default 5000); a long server job needs it "
+                                                    "for each of its progress steps."),
                                      QStringLiteral("ms"), QStringLiteral("5000"));
     const QCommandLineOption keepGoing(QStringLiteral("keep-going"),
                                        QStringLiteral("Go on after a refused command."));
@@ -73,24 +79,41 @@ int main(int argc, char *argv[])
     conn.SetUser(parser.value(user));
     conn.SetPassword(password);
     conn.SetTimeout(timeoutValue);
+    conn.SetReplyWaitLimit(timeoutValue);
     QString error;
     if (!conn.Connect(&error)) {
-        err << "qdmx-cli: cannot log in to " << conn.Server() << ':' << conn.Port() << ": " << error << '\n';
-        return 3;
+        const bool noReply = conn.ReplyLines() == QStringList{TQDMXConn::NoReplyLine};
+        err << "qdmx-cli: cannot log in to " << conn.Server() << ':' << conn.Port() << ": ";
+        if (noReply)
+            err << "no reply from the server within " << timeoutValue << " ms\n";
+        else
+            err << qdcli::Printable(error) << '\n';
+        return noReply ? 4 : 3;
     }
 
     QTextStream out(stdout);
     qdcli::Console console(conn, out, err);
     int status = 0;
+    // Runs one command; false when the run stops here.
     auto runOne = [&](const QString &command) {
         if (command.trimmed().isEmpty())
             return true;
         if (parser.isSet(echo))
             out << "> " << command << Qt::endl;
-        if (console.Run(command))
+        switch (console.Run(command)) {
+        case qdcli::Outcome::Done:
             return true;
-        status = 1;
-        return parser.isSet(keepGoing);
+        case qdcli::Outcome::Refused:
+            status = 1;
+            return parser.isSet(keepGoing);
+        case qdcli::Outcome::Lost:
+            status = 3;
+            return false;
+        case qdcli::Outcome::NoReply:
+            status = 4;
+            return false;
+        }
+        return false;
     };
 
     const QStringList commands = parser.positionalArguments();

@@ -64,13 +64,25 @@ bool TQDMXConn::Connect(QString *error)
         return false;
     }
     m_stream = std::make_unique<QDSocketStream>(*m_transport, m_timeout);
-    if (SendCommand(QStringLiteral(" user ") + m_user)
-        && SendCommand(QStringLiteral("pass ") + m_password)) {
+    // The login as a whole gets one reply's time: a server that answers " user " and then stays
+    // silent cannot double it.
+    const QDeadlineTimer login(std::max(m_replyWaitLimit, 1));
+    const auto step = [&](const QString &text) {
+        SendBlock(text);
+        return readReply(login);
+    };
+    if (step(QStringLiteral(" user ") + m_user) && step(QStringLiteral("pass ") + m_password)) {
         m_isConnected = true;
         return true;
     }
-    if (error)
-        *error = QStringLiteral("accesso rifiutato dal server: ") + m_replyLines.join(QLatin1Char(' '));
+    if (error) {
+        if (m_replyFromServer)
+            *error = QStringLiteral("accesso rifiutato dal server: ") + m_replyLines.join(QLatin1Char(' '));
+        else if (m_replyLines == QStringList{NoReplyLine})
+            *error = QStringLiteral("nessuna risposta dal server entro %1 ms").arg(m_replyWaitLimit);
+        else
+            *error = QStringLiteral("connessione chiusa dal server");
+    }
     closeConnection();
     return false;
 }
@@ -108,25 +120,27 @@ void TQDMXConn::ClearReply()
 }
 
 // Waits for the first byte of the next block, one Timeout period at a time, letting the window run
-// between periods. False when the server stayed silent for ReplyWaitLimit.
-bool TQDMXConn::waitForBlock()
+// between periods. False when the deadline passed first.
+bool TQDMXConn::waitForBlock(const QDeadlineTimer &deadline)
 {
     const int period = std::max(m_timeout, 1);
-    const int limit = std::max(m_replyWaitLimit, 1);
-    int waited = 0;
     for (;;) {
-        const int slice = std::min(period, limit - waited);
+        const int slice = QDSocketStream::WaitWithin(period, deadline);
+        if (slice == 0)
+            return false;
         if (m_stream->WaitReadable(slice) != QDTransport::Wait::TimedOut)
             return true;
-        waited += slice;
-        if (waited >= limit)
-            return false;
-        if (m_idle)
+        if (m_idle && !deadline.hasExpired())
             m_idle();
     }
 }
 
 bool TQDMXConn::ReadReply()
+{
+    return readReply(QDeadlineTimer(std::max(m_replyWaitLimit, 1)));
+}
+
+bool TQDMXConn::readReply(const QDeadlineTimer &deadline)
 {
     ClearReply();
     if (!m_stream) {
@@ -139,13 +153,17 @@ bool TQDMXConn::ReadReply()
             failReply(ReplyTooLongLine);
             return false;
         }
-        if (!waitForBlock()) {
+        if (!waitForBlock(deadline)) {
             m_stream->MarkFailed();
             failReply(NoReplyLine);
             return false;
         }
         QByteArray block(qdframing::BlockSize, '\0');
-        if (m_stream->Read(block.data(), block.size()) < block.size()) {
+        if (m_stream->Read(block.data(), block.size(), deadline) < block.size()) {
+            if (deadline.hasExpired()) {
+                failReply(NoReplyLine);
+                return false;
+            }
             // A block cut short proves nothing about the reply: it ends here, as a failure.
             m_replyLines.append(QString());
             m_replyOk = false;

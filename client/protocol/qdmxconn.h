@@ -6,15 +6,16 @@
 // ReplyLines for the caller to show. Downloads return the path of a registered temporary file, or an
 // empty path on failure.
 //
-// Everything the server sends is outside input and bounded here: a silent server is given up after
-// ReplyWaitLimit, a reply after MaxReplyBlocks blocks, a download above MaxDownloadSize is refused
-// before anything is allocated or written. Failures the client detects itself are reported like a
+// Everything the server sends is outside input and bounded here: a reply (and the login as a whole)
+// not complete within ReplyWaitLimit is given up, a reply after MaxReplyBlocks blocks, a download
+// above MaxDownloadSize is refused before anything is allocated or written. Failures the client detects itself are reported like a
 // server refusal: ReplyOk false and one line that says what went wrong.
 #pragma once
 
 #include "clientupdate.h"
 #include "transport.h"
 
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QStringList>
 
@@ -40,8 +41,10 @@ class TQDMXConn : public QObject
 
 public:
     // Bounds on what the server may send.
-    // Longest wait for the next reply block on a live but silent connection. Long enough for the
-    // server's progress streams, whose steps may each take many Timeout periods.
+    // Longest time one reply may take on a live connection, from the wait for its first block to
+    // its last byte; the login's two replies share one such period. A server that stays silent, or
+    // sends a reply a few bytes at a time, cannot hold the client longer. Long enough for the
+    // server's progress streams, whose steps (one reply each) may each take many Timeout periods.
     static constexpr int DefaultReplyWaitLimit = 300000;
     // Most blocks in one reply (126 bytes of text each, so about 12 MB of lines at most).
     static constexpr int MaxReplyBlocks = 100000;
@@ -116,7 +119,9 @@ public:
     // Uploads a whole file ("store" + size, then the raw bytes); true when the server accepts it.
     bool StoreFile(const QString &path);
     // Sends command and downloads the file it announces into a new temporary file with the given
-    // extension. path is the file on success, empty on failure (no file is left behind).
+    // extension. path is the file on success, empty on failure (no file is left behind). A download
+    // of 0 bytes gives no file either, but it is no failure of the exchange: ReplyOk then stays true
+    // with the server's size line as the reply.
     bool RetrieveFile(const QString &command, const QString &extension, QString &path);
     // Deletes every temporary file of the run.
     void DeleteTempFiles();
@@ -227,7 +232,8 @@ public:
 private:
     void closeConnection();
     void failReply(const QString &line);
-    bool waitForBlock();
+    bool waitForBlock(const QDeadlineTimer &deadline);
+    bool readReply(const QDeadlineTimer &deadline);
     bool downloadInto(const QString &path, qint64 size);
     bool storeThen(const QString &path, const QString &command);
 

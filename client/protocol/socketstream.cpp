@@ -9,13 +9,14 @@ QDSocketStream::QDSocketStream(QDTransport &transport, int timeoutMs)
 {
 }
 
-qint64 QDSocketStream::Read(char *buffer, qint64 count)
+qint64 QDSocketStream::Read(char *buffer, qint64 count, QDeadlineTimer deadline)
 {
     if (m_failed)
         return 0;
     qint64 got = 0;
     while (got < count) {
-        if (m_transport.waitReadable(m_timeout) != QDTransport::Wait::Readable)
+        const int wait = WaitWithin(std::max(m_timeout, 1), deadline);
+        if (wait == 0 || m_transport.waitReadable(wait) != QDTransport::Wait::Readable)
             break;
         const qint64 n = m_transport.read(buffer + got, std::min<qint64>(qdframing::PieceSize, count - got));
         if (n < 0) {
@@ -47,6 +48,12 @@ qint64 QDSocketStream::Write(const char *data, qint64 count, bool moreFollows)
     if (done < count)
         m_failed = true;
     return done;
+}
+
+int QDSocketStream::WaitWithin(int ms, const QDeadlineTimer &deadline)
+{
+    const qint64 left = deadline.remainingTime();   // rounded up; -1 for no deadline
+    return left < 0 ? ms : int(std::min<qint64>(ms, left));
 }
 
 QDTransport::Wait QDSocketStream::WaitReadable(int ms)

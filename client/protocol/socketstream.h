@@ -9,6 +9,8 @@
 
 #include "transport.h"
 
+#include <QDeadlineTimer>
+
 class QDSocketStream
 {
 public:
@@ -17,13 +19,17 @@ public:
     void SetTimeout(int ms) { m_timeout = ms; }
     int Timeout() const { return m_timeout; }
 
-    // Reads count bytes into buffer, waiting up to Timeout for each piece. Returns the number of
-    // bytes obtained; fewer than count marks the stream failed (0 after a socket error).
-    qint64 Read(char *buffer, qint64 count);
+    // Reads count bytes into buffer, waiting up to Timeout for each piece, and never past deadline.
+    // Returns the number of bytes obtained; fewer than count marks the stream failed (0 after a
+    // socket error).
+    qint64 Read(char *buffer, qint64 count, QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
 
     // Writes count bytes in pieces. moreFollows tells that the caller writes more right after.
     // Returns the number of bytes written; fewer than count marks the stream failed.
     qint64 Write(const char *data, qint64 count, bool moreFollows = false);
+
+    // The longest wait of at most ms that ends by deadline; 0 once deadline has passed.
+    static int WaitWithin(int ms, const QDeadlineTimer &deadline);
 
     // Waits up to ms for data. A failed stream answers Readable at once, so the caller's read
     // returns 0 without waiting.

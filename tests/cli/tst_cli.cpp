@@ -1,12 +1,17 @@
 // qdmx-cli run as a program against the reference server: exit status, printed replies, password
-// sources, and the two transfer forms.
+// sources, and the two transfer forms. Against a scripted peer: a server that never answers, or
+// answers too slowly, within --timeout; a broken connection; control characters in replies.
+#include "scriptedpeer.h"
 #include "testdatabase.h"
 #include "testserver.h"
 
+#include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -27,19 +32,42 @@ private:
 
     Run Cli(const QStringList &arguments, const QString &envPassword = QString(), const QByteArray &input = {})
     {
+        return CliAt(m_server->port(), arguments, envPassword, input);
+    }
+
+    // Runs the console against the given port. The event loop runs meanwhile, so a peer living in
+    // this thread can answer; a console still running after 30 s is killed and counts as status -1.
+    static Run CliAt(quint16 port, const QStringList &arguments, const QString &envPassword = QString(),
+                     const QByteArray &input = {})
+    {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("QDMX_PASSWORD"));
         if (!envPassword.isNull())
             env.insert(QStringLiteral("QDMX_PASSWORD"), envPassword);
         p.setProcessEnvironment(env);
-        p.start(QStringLiteral(QDMX_CLI_PROGRAM),
-                QStringList{QStringLiteral("--port"), QString::number(m_server->port())} + arguments);
+        QEventLoop loop;
+        connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+        p.start(QStringLiteral(QDMX_CLI_PROGRAM), QStringList{QStringLiteral("--port"), QString::number(port)} + arguments);
         p.write(input);
         p.closeWriteChannel();
-        p.waitForFinished(30000);
+        if (p.state() != QProcess::NotRunning)
+            loop.exec();
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished();
+            return {-1, QString(), QStringLiteral("still running after 30 s")};
+        }
         return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
                 QString::fromUtf8(p.readAllStandardError())};
+    }
+
+    // Runs the console as mario against a peer with the given script.
+    static Run CliAgainst(ScriptedPeer &peer, const QStringList &arguments)
+    {
+        return CliAt(peer.port(), QStringList{QStringLiteral("--user"), QStringLiteral("mario")} + arguments,
+                     QStringLiteral("mario"));
     }
 
 private slots:
@@ -123,6 +151,105 @@ private slots:
         QFile back(out);
         QVERIFY(back.open(QIODevice::ReadOnly));
         QCOMPARE(back.readAll(), QByteArray("##REFR000180000\n##PRID120\n"));
+    }
+
+    void zeroByteDownload()
+    {
+        const QString empty = m_dir.filePath(QStringLiteral("empty.ini"));
+        QFile e(empty);
+        QVERIFY(e.open(QIODevice::WriteOnly));
+        e.close();
+        // Whatever the output file held before, it ends up as the server's file: zero bytes.
+        const QString out = m_dir.filePath(QStringLiteral("zero.ini"));
+        QFile old(out);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("stale");
+        old.close();
+        const Run run = Cli({QStringLiteral("--user"), QStringLiteral("admin"), QStringLiteral("store ") + empty,
+                             QStringLiteral("qdputuserini \"admin\""),
+                             QStringLiteral("retrieve qdgetuserini \"admin\" ") + out, QStringLiteral("getrev")},
+                            QStringLiteral("admin"));
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+        QVERIFY(QFileInfo::exists(out));
+        QCOMPARE(QFileInfo(out).size(), 0);
+        QVERIFY(run.out.contains(QStringLiteral("retrieved 0 bytes into ") + out));
+        QVERIFY(run.out.contains(QLatin1String("2016")));
+    }
+
+    // --timeout bounds the login as a whole and every reply; after a reply that never came, or a
+    // broken connection, nothing more is sent even with --keep-going.
+    void serverThatDoesNotAnswer_data()
+    {
+        using A = ScriptedPeer;
+        QTest::addColumn<QList<ScriptedPeer::Answer>>("script");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        const QString loginTimeout = QStringLiteral("cannot log in to 127.0.0.1:%1: no reply from the server within 300 ms\n");
+        const QString commandTimeout = QStringLiteral("qdmx-cli: getrev: no reply from the server within 300 ms");
+        QTest::newRow("silent from the start") << QList<A::Answer>{} << 4 << loginTimeout;
+        QTest::newRow("login never completes") << QList<A::Answer>{A::Reply(true, {"OK"})} << 4 << loginTimeout;
+        QTest::newRow("login a byte at a time") << QList<A::Answer>{A::Trickle(true, {"OK"})} << 4 << loginTimeout;
+        QTest::newRow("silent after the login")
+            << QList<A::Answer>{A::Reply(true, {"OK"}), A::Reply(true, {"OK"})} << 4 << commandTimeout;
+        QTest::newRow("reply a byte at a time")
+            << QList<A::Answer>{A::Reply(true, {"OK"}), A::Reply(true, {"OK"}), A::Trickle(true, {"2016"})} << 4
+            << commandTimeout;
+        QTest::newRow("silent in the middle of a reply")
+            << QList<A::Answer>{A::Reply(true, {"OK"}), A::Reply(true, {"OK"}),
+                                A::Answer{A::Reply(true, {"1", "2"}).bytes.left(128)}}
+            << 4 << commandTimeout;
+        QTest::newRow("connection closed")
+            << QList<A::Answer>{A::Reply(true, {"OK"}), A::Reply(true, {"OK"}), A::Close()} << 3
+            << QStringLiteral("qdmx-cli: getrev: the connection to the server broke off\n");
+    }
+
+    void serverThatDoesNotAnswer()
+    {
+        QFETCH(QList<ScriptedPeer::Answer>, script);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        ScriptedPeer peer(script);
+        QVERIFY(peer.isListening());
+        const Run run = CliAgainst(peer, {QStringLiteral("--timeout"), QStringLiteral("300"), QStringLiteral("--keep-going"),
+                                          QStringLiteral("getrev"), QStringLiteral("getsrvname")});
+        QCOMPARE(run.status, status);
+        QVERIFY2(run.err.contains(message.contains(QLatin1String("%1")) ? message.arg(peer.port()) : message),
+                 qPrintable(run.err));
+        QVERIFY(!peer.commands().contains(QLatin1String("getsrvname")));
+    }
+
+    // Nothing the server sends reaches the terminal as a control character.
+    void controlCharactersEscaped_data()
+    {
+        using A = ScriptedPeer;
+        QTest::addColumn<QList<ScriptedPeer::Answer>>("script");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("in a reply")
+            << QList<A::Answer>{A::Reply(true, {"OK"}), A::Reply(true, {"OK"}),
+                                A::Reply(true, {"\x1b]0;titolo\x07", "a\rb\tc", "\x9d\x7f\x1b[2J"})}
+            << 0 << QStringLiteral("OK\n  \\x1b]0;titolo\\x07\n  a\\x0db\\x09c\n  \\x9d\\x7f\\x1b[2J\n");
+        QTest::newRow("in a refusal")
+            << QList<A::Answer>{A::Reply(true, {"OK"}), A::Reply(true, {"OK"}), A::Reply(false, {"KO \x1b[31mno"})}
+            << 1 << QStringLiteral("getrev: KO\n  KO \\x1b[31mno\n");
+        QTest::newRow("in a refused login")
+            << QList<A::Answer>{A::Reply(false, {"KO \x1b[8mx"})} << 3
+            << QStringLiteral("accesso rifiutato dal server: KO \\x1b[8mx\n");
+    }
+
+    void controlCharactersEscaped()
+    {
+        QFETCH(QList<ScriptedPeer::Answer>, script);
+        QFETCH(int, status);
+        QFETCH(QString, printed);
+        ScriptedPeer peer(script);
+        QVERIFY(peer.isListening());
+        const Run run = CliAgainst(peer, {QStringLiteral("--timeout"), QStringLiteral("2000"), QStringLiteral("getrev")});
+        QCOMPARE(run.status, status);
+        QVERIFY2((run.out + run.err).contains(printed), qPrintable(run.out + run.err));
+        for (const QChar c : run.out + run.err)
+            QVERIFY2(c == QLatin1Char('\n') || c.category() != QChar::Other_Control, qPrintable(QString::number(c.unicode(), 16)));
     }
 };
 

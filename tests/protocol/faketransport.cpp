@@ -3,6 +3,9 @@
 #include "framing.h"
 #include "qdmxconn.h"
 
+#include <QThread>
+
+#include <algorithm>
 #include <cstring>
 
 void FakeTransport::expect(const QByteArray &bytes)
@@ -34,6 +37,13 @@ void FakeTransport::stall(int waits)
 {
     Step s{Kind::Stall, {}};
     s.count = waits;
+    m_steps.append(s);
+}
+
+void FakeTransport::pause(int ms)
+{
+    Step s{Kind::Pause, {}};
+    s.count = ms;
     m_steps.append(s);
 }
 
@@ -86,7 +96,7 @@ bool FakeTransport::open(const QString &, int, int, QString *why)
     return true;
 }
 
-QDTransport::Wait FakeTransport::waitReadable(int)
+QDTransport::Wait FakeTransport::waitReadable(int ms)
 {
     if (!m_open) {
         error(QStringLiteral("wait on a closed transport"));
@@ -94,12 +104,24 @@ QDTransport::Wait FakeTransport::waitReadable(int)
     }
     if (!m_steps.isEmpty()) {
         Step &s = m_steps.first();
-        if (s.kind == Kind::Play || s.kind == Kind::PeerClose)
-            return Wait::Readable;
-        if (s.kind == Kind::Stall && --s.count <= 0)
+        if (s.kind == Kind::Pause && s.count <= ms) {
+            const int pause = s.count;
+            QThread::msleep(ulong(pause));
             m_steps.removeFirst();
+            return waitReadable(ms - pause);
+        }
+        if (s.kind == Kind::Pause) {
+            s.count -= ms;
+        } else {
+            if (s.kind == Kind::Play || s.kind == Kind::PeerClose)
+                return Wait::Readable;
+            if (s.kind == Kind::Stall && --s.count <= 0)
+                m_steps.removeFirst();
+        }
     }
     ++m_timedOutWaits;
+    // A silent peer costs the client the time it waits, as on a real socket.
+    QThread::msleep(ulong(std::max(ms, 0)));
     return Wait::TimedOut;
 }
 

@@ -1,8 +1,8 @@
 // A scripted server peer for protocol tests.
 //
 // The script is a queue of steps in the order the exchange must happen: bytes the client must write
-// next, bytes the server plays, waits in which the server stays silent, the server closing the
-// connection, a write that fails. Any write that the script does not expect at that moment is
+// next, bytes the server plays, waits in which the server stays silent, pauses before the server's
+// next bytes, the server closing the connection, a write that fails. Any write that the script does not expect at that moment is
 // recorded as an error; verify() reports it, and anything of the script left unused.
 #pragma once
 
@@ -26,7 +26,8 @@ public:
     void expectCommand(const QString &text);
     void play(const QByteArray &bytes);                   // raw bytes the server sends
     void reply(bool ok, const QStringList &lines, bool continues = false);
-    void stall(int waits);                                // the next waits time out
+    void stall(int waits);                                // the next waits time out, taking their time
+    void pause(int ms);                                   // the peer sends its next bytes after ms
     void peerClose();                                     // every read from here on sees the end
     void failWrite();                                     // the next write fails
     void refuseOpen(const QString &why);                  // the next open fails
@@ -48,7 +49,7 @@ public:
     qint64 write(const char *data, qint64 size, bool more) override;
 
 private:
-    enum class Kind { Expect, Play, Stall, PeerClose, FailWrite };
+    enum class Kind { Expect, Play, Stall, Pause, PeerClose, FailWrite };
     struct Step {
         Kind kind;
         QByteArray bytes;

@@ -28,6 +28,14 @@ QByteArray manyBlocks(int count, char lastMore)
     return out;
 }
 
+// What verify() found besides script the client never read (a peer cut off in mid-reply).
+QString unexpected(const QString &verify)
+{
+    QStringList problems = verify.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    problems.removeIf([](const QString &p) { return p.startsWith(QLatin1String("the client did not read")); });
+    return problems.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 class TestConnection : public QObject
@@ -47,6 +55,7 @@ private slots:
     void slowServerWithinLimit();
     void silentServer_data();
     void silentServer();
+    void slowLogin();
     void replyBlockLimit_data();
     void replyBlockLimit();
 };
@@ -220,7 +229,7 @@ void TestConnection::slowServerWithinLimit()
     FakeConnection fc;
     QVERIFY(fc.login());
     fc.conn->SetTimeout(10);
-    fc.conn->SetReplyWaitLimit(100);
+    fc.conn->SetReplyWaitLimit(1000);
     int idles = 0;
     fc.conn->SetIdleCallback([&idles] { ++idles; });
     FakeTransport &f = *fc.fake;
@@ -236,13 +245,17 @@ void TestConnection::slowServerWithinLimit()
 void TestConnection::silentServer_data()
 {
     QTest::addColumn<QByteArray>("before");
-    QTest::newRow("no reply at all") << QByteArray();
-    QTest::newRow("silent in the middle of a reply") << block('O', 'N', "prima riga");
+    QTest::addColumn<bool>("trickle");
+    QTest::newRow("no reply at all") << QByteArray() << false;
+    QTest::newRow("silent in the middle of a reply") << block('O', 'N', "prima riga") << false;
+    // Every byte comes within Timeout, but the reply as a whole would take 128 times as long.
+    QTest::newRow("a reply a byte at a time") << block('O', 'K', "lenta") << true;
 }
 
 void TestConnection::silentServer()
 {
     QFETCH(QByteArray, before);
+    QFETCH(bool, trickle);
     FakeConnection fc;
     QVERIFY(fc.login());
     fc.conn->SetTimeout(10);
@@ -251,15 +264,42 @@ void TestConnection::silentServer()
     fc.conn->SetIdleCallback([&idles] { ++idles; });
     FakeTransport &f = *fc.fake;
     f.expectCommand(QByteArray("qadjust"));
-    if (!before.isEmpty())
+    for (qsizetype i = 0; trickle && i < before.size(); ++i) {
+        f.play(before.mid(i, 1));
+        f.pause(5);
+    }
+    if (!trickle && !before.isEmpty())
         f.play(before);
 
     QVERIFY(!fc.conn->AdjustQueue());
     QCOMPARE(fc.conn->ReplyLines(), QStringList{TQDMXConn::NoReplyLine});
-    QVERIFY(idles > 0);
+    if (!trickle)
+        QVERIFY(idles > 0);
     // The late reply would be taken for the next one: the connection is given up.
     QVERIFY(!fc.conn->GetRevision());
-    QVERIFY2(f.verify().isEmpty(), qPrintable(f.verify()));
+    QVERIFY2(unexpected(f.verify()).isEmpty(), qPrintable(f.verify()));
+}
+
+void TestConnection::slowLogin()
+{
+    // Each reply alone comes within the limit; the login as a whole does not.
+    FakeConnection fc;
+    fc.conn->SetTimeout(10);
+    fc.conn->SetReplyWaitLimit(100);
+    FakeTransport &f = *fc.fake;
+    f.expectCommand(QByteArray(" user mario"));
+    f.pause(60);
+    f.reply(true, {QStringLiteral("OK")});
+    f.expectCommand(QByteArray("pass segreta"));
+    f.pause(60);
+    f.reply(true, {QStringLiteral("OK")});
+    QString error;
+    QVERIFY(!fc.conn->Connect(&error));
+    QCOMPARE(fc.conn->ReplyLines(), QStringList{TQDMXConn::NoReplyLine});
+    QVERIFY2(error.contains(QLatin1String("nessuna risposta")), qPrintable(error));
+    QVERIFY(!fc.conn->IsConnected());
+    QVERIFY(!f.isOpen());
+    QVERIFY2(unexpected(f.verify()).isEmpty(), qPrintable(f.verify()));
 }
 
 void TestConnection::replyBlockLimit_data()

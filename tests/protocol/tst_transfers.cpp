@@ -185,6 +185,8 @@ void TestTransfers::downloadZeroBytes()
     f.expectCommand(QByteArray("OK"));
     QVERIFY(fc.conn->RetrieveFax(42, QStringLiteral("TIF")).isEmpty());
     QVERIFY(qdutil::RegisteredTempFiles().isEmpty());
+    // No file, yet the exchange itself went well: a caller can tell an empty file from a failure.
+    QVERIFY(fc.conn->ReplyOk());
     QVERIFY2(f.verify().isEmpty(), qPrintable(f.verify()));
 }
 
