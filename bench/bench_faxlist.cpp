@@ -1,4 +1,8 @@
-// Fax list benchmark: the time from building the list query and opening the paged list model to
+// Fax list benchmark. The window as the user feels it (see faxlistwindow.h): the first rows painted
+// at 10,000 and at 1,000,000 rows, the count, the longest stall of the GUI thread while the count
+// arrives and the scroll bar is dragged to the middle, the middle page shown against the raw
+// statement of that page, and memory. Then the model underneath: the time from building the list
+// query and opening the paged list model to
 // the first screen of rows (40 rows, every column and the row codes the drawing reads), through
 // ODBC, against a raw select of the same query's first page through the same connection in the
 // same run; on SQLite and on PostgreSQL, with 10,000 and with 1,000,000 history rows. Also the
@@ -9,6 +13,7 @@
 // tests; without it only SQLite runs.
 #include "benchutil.h"
 #include "connection.h"
+#include "faxlistwindow.h"
 #include "faxlistcolumns.h"
 #include "faxlistmodel.h"
 #include "faxpagequery.h"
@@ -16,7 +21,7 @@
 #include "sqlexec.h"
 #include "testdatabase.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
@@ -36,19 +41,6 @@ constexpr int Runs = 9;
 double Ms(const QElapsedTimer &t)
 {
     return double(t.nsecsElapsed()) / 1e6;
-}
-
-// Resident memory of this process in kB, from /proc/self/status.
-long RssKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return -1;
 }
 
 // Rows first..last-1 of a history generated in the database itself: 400 faxes a day from
@@ -219,6 +211,22 @@ void Print(const char *backend, int rows, int pageSize, const Figures &f)
                 f.rssAfter - f.rssBefore);
 }
 
+void PrintWindow(const char *backend, const WindowFigures &w)
+{
+    if (!w.ok) {
+        std::printf("  window: the measurement failed\n");
+        return;
+    }
+    std::printf("  window, %d rows: first rows painted %8.2f ms   count shown %8.2f ms\n", w.rows, w.firstRows,
+                w.countArrived);
+    std::printf("                  longest GUI stall (count, drag to the middle) %8.2f ms\n", w.longestStall);
+    std::printf("                  middle page shown after the drag %8.2f ms   raw statement %8.2f ms   ratio %.2fx\n",
+                w.middleShown, w.rawMiddle, w.middleShown / w.rawMiddle);
+    std::printf("                  resident memory before the window %ld kB   after %ld kB\n", w.rssBefore, w.rssAfter);
+    std::fflush(stdout);
+    Q_UNUSED(backend)
+}
+
 bool Run(const char *backend, int rows)
 {
     qputenv("QDMX_TEST_BACKEND", backend);
@@ -234,6 +242,8 @@ bool Run(const char *backend, int rows)
     t.start();
     if (!Generate(fixture, 0, qMin(rows, SmallRows)))
         return false;
+    const WindowFigures smallWindow = MeasureWindow(fixture);
+    PrintWindow(backend, smallWindow);
     const Figures small = Measure(fixture, pageSize);
     Print(backend, qMin(rows, SmallRows), pageSize, small);
     if (rows <= SmallRows)
@@ -243,12 +253,20 @@ bool Run(const char *backend, int rows)
     if (!Generate(fixture, SmallRows, rows))
         return false;
     std::printf("  (generated %d more rows in %.1f s)\n", rows - SmallRows, Ms(t) / 1000);
+    const WindowFigures largeWindow = MeasureWindow(fixture);
+    PrintWindow(backend, largeWindow);
     const Figures large = Measure(fixture, pageSize);
     Print(backend, rows, pageSize, large);
     std::printf("  %s: first screen %.2fx the raw first page at %d rows, %.2fx at %d rows; resident memory after "
                 "the list's work %ld kB at %d rows, %ld kB at %d rows (%+.1f%%)\n",
                 backend, small.screen / small.raw, SmallRows, large.screen / large.raw, rows, small.rssAfter,
                 SmallRows, large.rssAfter, rows, 100.0 * double(large.rssAfter - small.rssAfter) / double(small.rssAfter));
+    std::printf("  %s window: first rows %.2fx at %d rows against %d rows (aim <= 1.3); longest stall %.1f ms "
+                "(aim <= 100); middle page %.2fx the raw statement (aim <= 1.2); resident memory %+ld kB from %d to %d "
+                "rows\n",
+                backend, largeWindow.firstRows / smallWindow.firstRows, rows, SmallRows,
+                std::max(smallWindow.longestStall, largeWindow.longestStall), largeWindow.middleShown / largeWindow.rawMiddle,
+                largeWindow.rssAfter - smallWindow.rssAfter, SmallRows, rows);
     std::fflush(stdout);
     return true;
 }
@@ -257,7 +275,9 @@ bool Run(const char *backend, int rows)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const int rows = argc > 1 ? QByteArray(argv[1]).toInt() : 1000000;
     const QByteArray which = argc > 2 ? QByteArray(argv[2]) : QByteArray("both");
     bool ok = true;

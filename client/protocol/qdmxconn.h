@@ -6,10 +6,11 @@
 // ReplyLines for the caller to show. Downloads return the path of a registered temporary file, or an
 // empty path on failure.
 //
-// Everything the server sends is outside input and bounded here: a reply (and the login as a whole)
-// not complete within ReplyWaitLimit is given up, a reply after MaxReplyBlocks blocks, a download
-// above MaxDownloadSize is refused before anything is allocated or written. Failures the client detects itself are reported like a
-// server refusal: ReplyOk false and one line that says what went wrong.
+// Everything the server sends is outside input and bounded here: a reply (and the login as a
+// whole) not complete within ReplyWaitLimit is given up, a reply after MaxReplyBlocks blocks, a
+// download above MaxDownloadSize is refused before anything is allocated or written. Failures the
+// client detects itself are reported like a server refusal: ReplyOk false and one line that says
+// what went wrong.
 #pragma once
 
 #include "clientupdate.h"
