@@ -43,7 +43,7 @@ bool Database::open(const qdschema::Target &target, bool initSchema, QString *er
             close();
             return false;
         }
-    } else if (!qdschema::ensureListIndexes(m_db, error)) {
+    } else if (!qdschema::ensureListIndexes(m_db, target.dialect, error)) {
         close();
         return false;
     }

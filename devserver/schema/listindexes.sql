@@ -3,17 +3,13 @@
 -- personal list (the owner first). Each also holds the columns of the list's usual conditions
 -- (trash, direction, owner), so a jump far into the list counts index entries instead of
 -- reading table rows.
--- Written so they can run again on a database made before them; the narrower indexes they
--- replace are dropped.
-drop index if exists qdhistory_date;
-drop index if exists qdhistory_user;
+-- A database made before them gets them at the server's start (ensureListIndexes), which also
+-- drops the narrower indexes they replace.
 create index if not exists qdhistory_list_date on qdhistory (qddate, qdtime, qdsto, qdhandled, qdtype, qduser);
 create index if not exists qdhistory_list_user on qdhistory (qduser, qdsto, qdhandled, qdtype);
 create index if not exists qdhistory_list_userdate on qdhistory (qduser, qddate, qdtime, qdsto, qdhandled, qdtype);
 create index if not exists qdhistory_list_ext on qdhistory (qdext, qdsto, qdhandled, qdtype, qduser);
 create index if not exists qdhistory_list_userext on qdhistory (qduser, qdext, qdsto, qdhandled, qdtype);
-drop index if exists qdhistorysto_date;
-drop index if exists qdhistorysto_user;
 create index if not exists qdhistorysto_list_date on qdhistorysto (qddate, qdtime, qdsto, qdhandled, qdtype, qduser);
 create index if not exists qdhistorysto_list_user on qdhistorysto (qduser, qdsto, qdhandled, qdtype);
 create index if not exists qdhistorysto_list_userdate on qdhistorysto (qduser, qddate, qdtime, qdsto, qdhandled, qdtype);

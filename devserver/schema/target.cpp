@@ -1,6 +1,8 @@
 #include "target.h"
 
 #include <QSqlError>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSqlQuery>
 #include <QUrl>
 
@@ -114,6 +116,9 @@ bool run(QSqlDatabase &db, const QStringList &statements, QString *error)
     return true;
 }
 
+// The name in "create index if not exists NAME on ...".
+const QRegularExpression IndexName(QStringLiteral("^create index if not exists (\\w+) "));
+
 } // namespace
 
 bool createSchema(QSqlDatabase &db, Dialect dialect, QString *error)
@@ -121,9 +126,31 @@ bool createSchema(QSqlDatabase &db, Dialect dialect, QString *error)
     return run(db, statements(dialect), error);
 }
 
-bool ensureListIndexes(QSqlDatabase &db, QString *error)
+bool ensureListIndexes(QSqlDatabase &db, Dialect dialect, QString *error)
 {
-    return run(db, listIndexStatements(), error);
+    QSqlQuery q(db);
+    if (!q.exec(dialect == Dialect::SQLite ? QStringLiteral("select name from sqlite_master where type = 'index'")
+                                           : QStringLiteral("select indexname from pg_indexes"))) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    QSet<QString> present;
+    while (q.next())
+        present.insert(q.value(0).toString());
+    QStringList changes;
+    for (const QString &table : {QStringLiteral("qdhistory"), QStringLiteral("qdhistorysto")}) {
+        for (const char *replaced : {"_date", "_user"}) {
+            if (present.contains(table + QLatin1String(replaced)))
+                changes << QStringLiteral("drop index ") + table + QLatin1String(replaced);
+        }
+    }
+    for (const QString &statement : listIndexStatements()) {
+        const QRegularExpressionMatch m = IndexName.match(statement);
+        if (!m.hasMatch() || !present.contains(m.captured(1)))
+            changes << statement;
+    }
+    return run(db, changes, error);
 }
 
 bool hasSchema(QSqlDatabase &db)

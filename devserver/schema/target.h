@@ -39,6 +39,6 @@ bool createSchema(QSqlDatabase &db, Dialect dialect, QString *error);
 bool hasSchema(QSqlDatabase &db);
 
 // Brings a database made before the fax list's present indexes up to them.
-bool ensureListIndexes(QSqlDatabase &db, QString *error);
+bool ensureListIndexes(QSqlDatabase &db, Dialect dialect, QString *error);
 
 } // namespace qdschema

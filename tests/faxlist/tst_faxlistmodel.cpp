@@ -10,6 +10,7 @@
 #include "faxpagequery.h"
 #include "faxquery.h"
 #include "sqlexec.h"
+#include "target.h"
 #include "testdatabase.h"
 
 #include <QAbstractItemModelTester>
@@ -122,6 +123,7 @@ private slots:
     void everyOrderReadsAnIndex();
     void backgroundReadsFarPagesWhereScrollingStops();
     void backgroundCountRestoresRow();
+    void olderDatabaseGetsTheListIndexes();
 
 private:
     QStringList plan(const PageStatement &statement);
@@ -792,6 +794,48 @@ void TestFaxListModel::backgroundCountRestoresRow()
     QVERIFY(model->setQuery(query, int(expected.size()) * 3));
     QTRY_COMPARE(restored.size(), 2);
     QCOMPARE(restored.last().first().toInt(), int(expected.size()) - 1);
+}
+
+// A database made before the list's indexes gets them when the server opens it, and loses the
+// narrower ones they replace.
+void TestFaxListModel::olderDatabaseGetsTheListIndexes()
+{
+    const QStringList listIndexes{"qdhistory_list_date", "qdhistory_list_user", "qdhistory_list_userdate",
+                                  "qdhistory_list_ext", "qdhistory_list_userext"};
+    QStringList older;
+    for (const QString &name : listIndexes)
+        older << QStringLiteral("drop index ") + name;
+    older << QStringLiteral("create index qdhistory_date on qdhistory (qddate, qdtime, qdsto)")
+          << QStringLiteral("create index qdhistory_user on qdhistory (qduser)");
+    QString error;
+    QVERIFY2(m_fixture.exec(older, &error), qPrintable(error));
+
+    const qdschema::Target target = m_fixture.target();
+    QSqlDatabase native = qdschema::openNative(target, QStringLiteral("upgrade"), &error);
+    QVERIFY2(native.isValid(), qPrintable(error));
+    auto indexes = [&] {
+        QSqlQuery q(native);
+        q.exec(target.dialect == qdschema::Dialect::SQLite
+                   ? QStringLiteral("select name from sqlite_master where type = 'index' and tbl_name = 'qdhistory'")
+                   : QStringLiteral("select indexname from pg_indexes where tablename = 'qdhistory'"));
+        QStringList names;
+        while (q.next())
+            names << q.value(0).toString();
+        names.sort();
+        return names;
+    };
+    QVERIFY(indexes().contains(QStringLiteral("qdhistory_date")));
+    QVERIFY2(qdschema::ensureListIndexes(native, target.dialect, &error), qPrintable(error));
+    const QStringList now = indexes();
+    for (const QString &name : listIndexes)
+        QVERIFY2(now.contains(name), qPrintable(now.join(' ')));
+    QVERIFY(!now.contains(QStringLiteral("qdhistory_date")));
+    QVERIFY(!now.contains(QStringLiteral("qdhistory_user")));
+    QVERIFY2(qdschema::ensureListIndexes(native, target.dialect, &error), qPrintable(error));
+    QCOMPARE(indexes(), now);
+    native.close();
+    native = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("upgrade"));
 }
 
 QTEST_MAIN(TestFaxListModel)
