@@ -2,10 +2,9 @@
 
 #include "connectionstring.h"
 #include "dmdb.h"
-#include "keyedtable.h"
-#include "qdresize.h"
-
 #include "formlook.h"
+#include "qdresize.h"
+#include "serverparameters.h"
 
 #include <QDebug>
 #include <QFormLayout>
@@ -46,8 +45,8 @@ TfmParameters::TfmParameters(TDmDB &dm, QWidget *parent)
     dbePort->setObjectName(QStringLiteral("dbePort"));
     dbeHelp = new QLineEdit(this);
     dbeHelp->setObjectName(QStringLiteral("dbeHelp"));
-    ListBox1 = new QListWidget(this);
-    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    odbcParameters = new QListWidget(this);
+    odbcParameters->setObjectName(QStringLiteral("ListBox1"));
 
     auto *fields = new QFormLayout;
     const auto row = [this, fields](const QString &caption, QWidget *field) {
@@ -59,8 +58,8 @@ TfmParameters::TfmParameters(TDmDB &dm, QWidget *parent)
     row(QStringLiteral("Porta:"), dbePort);
     row(QStringLiteral("URL Help:"), dbeHelp);
     auto *odbcLabel = new QLabel(QStringLiteral("Parametri ODBC:"), this);
-    odbcLabel->setBuddy(ListBox1);
-    ListBox1->setAccessibleName(odbcLabel->text());     // list views do not read their buddy
+    odbcLabel->setBuddy(odbcParameters);
+    odbcParameters->setAccessibleName(odbcLabel->text());     // list views do not read their buddy
 
     QHBoxLayout *buttons = qdform::OkCancelRow(this, bbOK, bbAnnulla);
     connect(bbOK, &QPushButton::clicked, this, &TfmParameters::bbOKClick);
@@ -68,38 +67,35 @@ TfmParameters::TfmParameters(TDmDB &dm, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addWidget(odbcLabel);
-    layout->addWidget(ListBox1, 1);
+    layout->addWidget(odbcParameters, 1);
     layout->addLayout(buttons);
 
     setMinimumWidth(430);
     resize(430, 300);
 
-    ListBox1->addItems(connectionParameters(m_dm.ODBCqdmx.source.isEmpty() ? m_dm.DataSource
+    odbcParameters->addItems(connectionParameters(m_dm.ODBCqdmx.source.isEmpty() ? m_dm.DataSource
                                                                             : m_dm.ODBCqdmx.source));
     readParameters();
 }
 
 void TfmParameters::readParameters()
 {
-    qddb::KeyedTable table(m_dm.ODBCqdmx, QStringLiteral("qdparam"));
-    const std::optional<QSqlRecord> row = table.locate({});
-    if (!row) {
-        qWarning().noquote() << "qdparam:" << (table.error().isEmpty() ? QStringLiteral("no row") : table.error());
+    QString error;
+    const std::optional<qdcore::ServerParameters> parameters = qdcore::ReadServerParameters(m_dm.ODBCqdmx, &error);
+    if (!parameters) {
+        qWarning().noquote() << "qdparam:" << error;
         return;
     }
-    dbeServer->setText(row->value(QStringLiteral("qdserver")).toString());
-    dbePort->setText(row->value(QStringLiteral("qdport")).toString());
-    dbeHelp->setText(row->value(QStringLiteral("qdhelpurl")).toString());
+    dbeServer->setText(parameters->server);
+    dbePort->setText(parameters->port);
+    dbeHelp->setText(parameters->helpUrl);
 }
 
 void TfmParameters::bbOKClick()
 {
-    qddb::KeyedTable table(m_dm.ODBCqdmx, QStringLiteral("qdparam"));
-    const bool updated = table.update({}, {{QStringLiteral("qdserver"), dbeServer->text()},
-                                           {QStringLiteral("qdport"), dbePort->text()},
-                                           {QStringLiteral("qdhelpurl"), dbeHelp->text()}});
-    if (!updated) {
-        qWarning().noquote() << "qdparam:" << table.error();
+    QString error;
+    if (!qdcore::WriteServerParameters(m_dm.ODBCqdmx, {dbeServer->text(), dbePort->text(), dbeHelp->text()}, &error)) {
+        qWarning().noquote() << "qdparam:" << error;
         m_dm.Ui().ShowMessage(this, UpdateErrorMessage);
     }
     accept();
