@@ -6,6 +6,7 @@
 #include "tempfiles.h"
 #include "serveddatabase.h"
 
+#include <QDialog>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>

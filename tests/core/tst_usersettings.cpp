@@ -30,7 +30,7 @@ private slots:
     }
 
     // Read, changed and stored again: the row, the configuration on the server and the local file;
-    // a row that vanished in the meantime is reported, and the rest is stored all the same.
+    // a row that vanished in the meantime is reported and leaves the run's copy as it was.
     void roundTrip()
     {
         ScriptedUi ui;
@@ -62,9 +62,9 @@ private slots:
         QCOMPARE(again->voice, QStringLiteral("Lucia"));
 
         QVERIFY(m_served.database().exec({QStringLiteral("delete from qdusers where qduser = 'verdi'")}));
-        settings->refreshMinutes = 9;
+        settings->name = QStringLiteral("Nessuno");
         QVERIFY(!SaveUserSettings(*dm, *settings));
-        QCOMPARE(dm->UserConfig.RefreshMs, 9 * 60000);
+        QCOMPARE(dm->UserName, again->name);
         QVERIFY(!ReadUserSettings(*dm));
         QCOMPARE(ChangePassword(*dm, dm->Password, QStringLiteral("nuova"), QStringLiteral("nuova")),
                  PasswordChange::Failed);
