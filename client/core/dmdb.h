@@ -100,9 +100,9 @@ public:
     qdcore::FilterCondition FilterCondition;
     const qdcore::FilterCondition &BuildFaxFilter(int fieldNumber, const QString &table);
 
-    // ---- Lookup values (dmdblookups.cpp) --------------------------------------------------------
-    // The lookup lists themselves come from lookups.h (qddb::LoadUsers(dm.ODBCqdmx, dm.Scope(),
-    // ...)); lookupwidgets.h fills combo boxes and trees with them. Single values here: on a database
+    // ---- Lookup values (dmdblookups.cpp) ------------------------------------------------------
+    // The lookup lists come from lookups.h (qddb::LoadUsers(dm.ODBCqdmx, dm.Scope(), ...)) and
+    // lookupwidgets.h puts them into combo boxes and trees. Single values here: on a database
     // error the message is shown and the value is empty / 0 / false.
     QString GetOperationTypeText(const QString &code);
     int NextRuleRow(const QString &rule);

@@ -11,7 +11,8 @@
 //   tfmlistfax_layout.cpp   the controls and their places
 //   tfmlistfax_query.cpp    the list query: radio groups, filter, order, sections and trash
 //   tfmlistfax_poll.cpp     the server poll and the refresh timer
-//   tfmlistfax_menus.cpp    main menu, toolbar, context menus and their enabling rules
+//   tfmlistfax_menus.cpp    main menu, toolbar, context menus and their enabling rules, built
+//                           from the item descriptions of listmenuitems.cpp
 //   tfmlistfax_columns.cpp  the optional columns and the widths kept in the settings
 //   tfmlistfax_grid.h       the grid itself (FaxGridView)
 #pragma once

@@ -16,7 +16,9 @@
 #include <functional>
 #include <memory>
 
-using ComboLoader = std::function<qddb::LookupList(const qddb::QDDatabase &, const qddb::UserScope &)>;
+using Db = const qddb::QDDatabase &;
+using Who = const qddb::UserScope &;
+using ComboLoader = std::function<qddb::LookupList(Db, Who)>;
 Q_DECLARE_METATYPE(ComboLoader)
 
 namespace {
@@ -108,35 +110,38 @@ void TestLookupWidgets::comboLoaders_data()
     const QStringList admin{"admin", "A", "AMMINISTRAZIONE"};
 
     QTest::newRow("departments of an ordinary user")
-        << user << ComboLoader([](const qddb::QDDatabase &db, const qddb::UserScope &who) { return qddb::LoadGroups(db, who, false); }) << QStringList{"COMMERCIALE"};
+        << user << ComboLoader([](Db db, Who who) { return qddb::LoadGroups(db, who, false); })
+        << QStringList{"COMMERCIALE"};
     QTest::newRow("every department")
-        << user << ComboLoader([](const qddb::QDDatabase &db, const qddb::UserScope &who) { return qddb::LoadGroups(db, who, true); })
+        << user << ComboLoader([](Db db, Who who) { return qddb::LoadGroups(db, who, true); })
         << QStringList{"AMMINISTRAZIONE", "COMMERCIALE", "TECNICO"};
     QTest::newRow("users of a department head")
-        << head << ComboLoader([](const qddb::QDDatabase &db, const qddb::UserScope &who) { return qddb::LoadUsers(db, who, false); })
+        << head << ComboLoader([](Db db, Who who) { return qddb::LoadUsers(db, who, false); })
         << QStringList{"bianchi", "rossi", "verdi"};
     QTest::newRow("users of an ordinary user")
-        << user << ComboLoader([](const qddb::QDDatabase &db, const qddb::UserScope &who) { return qddb::LoadUsers(db, who, false); }) << QStringList{"verdi"};
+        << user << ComboLoader([](Db db, Who who) { return qddb::LoadUsers(db, who, false); })
+        << QStringList{"verdi"};
     QTest::newRow("every user, never PROPR")
-        << admin << ComboLoader([](const qddb::QDDatabase &db, const qddb::UserScope &who) { return qddb::LoadUsers(db, who, false); })
+        << admin << ComboLoader([](Db db, Who who) { return qddb::LoadUsers(db, who, false); })
         << QStringList{"admin", "bianchi", "neri", "rossi", "verdi"};
     QTest::newRow("books with owner, what the user sees")
-        << head << ComboLoader([](const qddb::QDDatabase &db, const qddb::UserScope &who) { return qddb::LoadBooks(db, who, true, QString()); })
+        << head << ComboLoader([](Db db, Who who) { return qddb::LoadBooks(db, who, true, QString()); })
         << QStringList{"ACME Spa | A | ==", "ACME Spa | P | rossi", "Bar dell'Angolo | A | ==",
                        QString::fromUtf8("Caffè Città | G | COMMERCIALE"), "Elettra | P | rossi"};
     QTest::newRow("personal distribution lists")
-        << user << ComboLoader([](const qddb::QDDatabase &db, const qddb::UserScope &who) { return qddb::LoadDistribLists(db, who, false, QStringLiteral("P")); })
+        << user
+        << ComboLoader([](Db db, Who who) { return qddb::LoadDistribLists(db, who, false, QStringLiteral("P")); })
         << QStringList{"Privati"};
     QTest::newRow("lines of any other direction: every line")
-        << user << ComboLoader([](const qddb::QDDatabase &db, const qddb::UserScope &who) { return qddb::LoadLines(db, QStringLiteral("X")); })
+        << user << ComboLoader([](Db db, Who) { return qddb::LoadLines(db, QStringLiteral("X")); })
         << QStringList{"linea1", "linea2", "linea3", "linea4"};
     QTest::newRow("printers without server commands")
-        << user << ComboLoader([](const qddb::QDDatabase &db, const qddb::UserScope &who) { return qddb::LoadPrinters(db, false); })
+        << user << ComboLoader([](Db db, Who) { return qddb::LoadPrinters(db, false); })
         << QStringList{"archivia", "stampa"};
     QTest::newRow("operation types")
-        << user << ComboLoader([](const qddb::QDDatabase &db, const qddb::UserScope &who) { return qddb::LoadOperationTypes(db); })
+        << user << ComboLoader([](Db db, Who) { return qddb::LoadOperationTypes(db); })
         << QStringList{"IS - Esegui comando", "MA - Invia e-mail", "ML - Lista utenti", "MM - Messaggio agli utenti"};
-    QTest::newRow("cover pages") << user << ComboLoader([](const qddb::QDDatabase &db, const qddb::UserScope &who) { return qddb::LoadCovers(db); })
+    QTest::newRow("cover pages") << user << ComboLoader([](Db db, Who) { return qddb::LoadCovers(db); })
                                  << QStringList{"moderna", "standard"};
 }
 
