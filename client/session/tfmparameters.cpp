@@ -15,22 +15,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-// The connection's parameters as "name=value" lines: a data source name alone is "DSN=name";
-// a connection string gives its attributes, passwords masked.
-QStringList connectionParameters(const QString &source)
-{
-    if (!source.contains(QLatin1Char('=')))
-        return {QStringLiteral("DSN=") + source};
-    QStringList lines;
-    for (const qddb::OdbcAttribute &a : qddb::parseConnectionString(qddb::redactConnectionString(source)))
-        lines << a.key + QLatin1Char('=') + a.value;
-    return lines;
-}
-
-} // namespace
-
 TfmParameters::TfmParameters(TDmDB &dm, QWidget *parent)
     : QDialog(parent)
     , m_dm(dm)
@@ -73,8 +57,8 @@ TfmParameters::TfmParameters(TDmDB &dm, QWidget *parent)
     setMinimumWidth(430);
     resize(430, 300);
 
-    odbcParameters->addItems(connectionParameters(m_dm.ODBCqdmx.source.isEmpty() ? m_dm.DataSource
-                                                                            : m_dm.ODBCqdmx.source));
+    const QString source = m_dm.ODBCqdmx.source.isEmpty() ? m_dm.DataSource : m_dm.ODBCqdmx.source;
+    odbcParameters->addItems(qddb::connectionParameterLines(source));
     readParameters();
 }
 
