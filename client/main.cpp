@@ -11,29 +11,50 @@
 
 #include <cstdio>
 
+namespace {
+
+const QString Title = QStringLiteral("Q.D.M.X.");
+
+// A desktop session to show windows on; without one the program may only write to stderr.
+bool hasDisplay(const QProcessEnvironment &environment)
+{
+    return !environment.value(QStringLiteral("DISPLAY")).isEmpty()
+        || !environment.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty();
+}
+
+void setUpApplication()
+{
+    QApplication::setApplicationName(QStringLiteral("qdmx"));
+    QApplication::setApplicationDisplayName(Title);
+    QApplication::setApplicationVersion(QStringLiteral(QDMX_VERSION));
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
     // The command line is read before anything is shown: a bad value ends the program here, on
-    // stderr, also where no display is available.
+    // stderr, and in a message box too when there is a display to show it on.
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     qdcore::CommandLine commandLine;
     QString error;
-    if (!qdcore::ParseCommandLine(arguments, QProcessEnvironment::systemEnvironment(), commandLine, &error)) {
+    if (!qdcore::ParseCommandLine(arguments, environment, commandLine, &error)) {
         std::fprintf(stderr, "qdmx: %s\n", error.toLocal8Bit().constData());
+        if (hasDisplay(environment)) {
+            QApplication app(argc, argv);
+            setUpApplication();
+            QDQtUiServices(Title).ShowMessage(nullptr, error);
+        }
         return 2;
     }
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("qdmx"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Q.D.M.X."));
-    QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
-                                            .arg(qdcore::RunState::ReleaseMajor)
-                                            .arg(qdcore::RunState::ReleaseMinor)
-                                            .arg(qdcore::RunState::ReleaseBuild));
+    setUpApplication();
 
-    QDQtUiServices ui(QStringLiteral("Q.D.M.X."));
+    QDQtUiServices ui(Title);
     TDmDB dm(ui);
     const qdcore::StartupResult started = qdcore::RunStartup(dm, commandLine);
     switch (started.next) {

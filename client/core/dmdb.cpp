@@ -2,11 +2,11 @@
 
 #include "accelerator.h"
 #include "connectedusers.h"
-#include "keyedtable.h"
+#include "serverparameters.h"
 #include "textnumber.h"
+#include "userrecord.h"
 
 #include <QDebug>
-#include <QListWidget>
 #include <QLocale>
 
 TDmDB::TDmDB(QDUiServices &ui, QObject *parent)
@@ -44,65 +44,51 @@ void TDmDB::CloseDatabases()
 
 namespace {
 
-// The user's row, or nothing (with *error set on a database error).
-std::optional<QSqlRecord> userRow(const qddb::QDDatabase &db, const QString &user, QString *error)
+void takeUserRecord(qdcore::RunState &state, const qdcore::UserRecord &record)
 {
-    qddb::KeyedTable users(db, QStringLiteral("qdusers"));
-    std::optional<QSqlRecord> row = users.locate({user});
-    if (error)
-        *error = users.error();
-    return row;
-}
-
-void takeUserRow(qdcore::RunState &state, const QSqlRecord &row)
-{
-    state.UserType = row.value(QStringLiteral("qdtype")).toString();
-    state.UserGroup = row.value(QStringLiteral("qdgroup")).toString();
-    state.UserName = row.value(QStringLiteral("qdname")).toString();
-    state.UserEmail = row.value(QStringLiteral("qdemail")).toString();
-    state.DeleteDenied = row.value(QStringLiteral("qddeldeny")).toString() == QLatin1String("T");
-    state.ModifyDenied = row.value(QStringLiteral("qdmoddeny")).toString() == QLatin1String("T");
+    state.UserType = record.type;
+    state.UserGroup = record.group;
+    state.UserName = record.name;
+    state.UserEmail = record.email;
+    state.DeleteDenied = record.deleteDenied;
+    state.ModifyDenied = record.modifyDenied;
 }
 
 } // namespace
 
 bool TDmDB::ReadUser(const QString &user, QString *error)
 {
-    const std::optional<QSqlRecord> row = userRow(ODBCqdmx, user, error);
-    if (!row)
+    const std::optional<qdcore::UserRecord> record = qdcore::ReadUserRecord(ODBCqdmx, user, error);
+    if (!record)
         return false;
-    takeUserRow(*this, *row);
+    takeUserRecord(*this, *record);
     return true;
 }
 
 TDmDB::UserCheck TDmDB::VerifyUser(const QString &user, const QString &password, QString *error)
 {
     QString failure;
-    const std::optional<QSqlRecord> row = userRow(ODBCqdmx, user, &failure);
+    const std::optional<qdcore::UserRecord> record = qdcore::ReadUserRecord(ODBCqdmx, user, &failure);
     if (error)
         *error = failure;
-    if (!row)
+    if (!record)
         return failure.isEmpty() ? UserCheck::UnknownUser : UserCheck::DatabaseError;
-    if (row->value(QStringLiteral("qdpass")).toString() != password)
+    if (record->password != password)
         return UserCheck::WrongPassword;
-    takeUserRow(*this, *row);
+    takeUserRecord(*this, *record);
     return UserCheck::Verified;
 }
 
 bool TDmDB::ReadParameters(QString *error)
 {
-    qddb::KeyedTable parameters(ODBCqdmx, QStringLiteral("qdparam"));
-    const std::optional<QSqlRecord> row = parameters.locate({});
-    if (!row) {
-        if (error)
-            *error = parameters.error().isEmpty() ? QStringLiteral("qdparam: no row") : parameters.error();
+    const std::optional<qdcore::ServerParameters> parameters = qdcore::ReadServerParameters(ODBCqdmx, error);
+    if (!parameters)
         return false;
-    }
     if (ServerHost.isEmpty())
-        ServerHost = row->value(QStringLiteral("qdserver")).toString();
+        ServerHost = parameters->server;
     if (ServerPort == 0)
-        ServerPort = qdcore::ReadInteger(row->value(QStringLiteral("qdport")).toString()).value_or(0);
-    HelpUrl = row->value(QStringLiteral("qdhelpurl")).toString();
+        ServerPort = qdcore::ReadInteger(parameters->port).value_or(0);
+    HelpUrl = parameters->helpUrl;
     return true;
 }
 
@@ -146,14 +132,34 @@ void TDmDB::LoadModules()
     Modules.setLines(Conn.ReplyLines());
 }
 
-bool TDmDB::FillConnectedUsers(QListWidget *listbox)
+std::optional<QStringList> TDmDB::ConnectedUsers()
 {
-    listbox->clear();
     if (!Conn.ListUsers())
-        return false;
+        return std::nullopt;
+    QStringList items;
     for (const QString &line : Conn.ReplyLines())
-        listbox->addItem(qdcore::ConnectedUserItem(line));
-    return true;
+        items << qdcore::ConnectedUserItem(line);
+    return items;
+}
+
+void TDmDB::showReply(const QString &caption, QWidget *parent)
+{
+    // No reply at all to show: the connection itself is gone (a closed connection cannot even be
+    // closed). Say so, rather than show an empty window.
+    const QStringList lines = Conn.ReplyLines().isEmpty() && !Conn.ReplyFromServer() ? LostConnectionLines
+                                                                                      : Conn.ReplyLines();
+    Conn.ClearReply();
+    m_ui.ShowReply(parent, caption, lines);
+}
+
+void TDmDB::ShowTransmissionError(QWidget *parent)
+{
+    showReply(QDUiServices::TransmissionErrorCaption, parent);
+}
+
+void TDmDB::ShowTransmissionMessage(QWidget *parent)
+{
+    showReply(QDUiServices::TransmissionMessageCaption, parent);
 }
 
 // ---- User configuration ---------------------------------------------------------------------

@@ -4,9 +4,9 @@
 // It holds the run state (its fields are the data module's own: dm.User, dm.UserType, ...), the
 // two database connections, the connection to the messaging server, the user configuration, the
 // server's module list, the fax filter condition and the UI services every window goes through;
-// and it offers the shared services: lookup lists into combo boxes and trees, the check of combo
-// box values, the list of connected users, the window that shows a server reply, the password
-// scrambler and a few text helpers.
+// and it offers the shared services: single looked-up values, the list of connected users, the
+// window that shows a server reply, the password scrambler and a few text helpers. It shows
+// nothing itself: every message and window goes through the UI services.
 #pragma once
 
 #include "faxcolumns.h"
@@ -25,10 +25,8 @@
 #include <QObject>
 
 #include <array>
+#include <optional>
 
-class QComboBox;
-class QListWidget;
-class QTreeWidget;
 class QWidget;
 
 class TDmDB : public QObject, public qdcore::RunState
@@ -102,59 +100,30 @@ public:
     qdcore::FilterCondition FilterCondition;
     const qdcore::FilterCondition &BuildFaxFilter(int fieldNumber, const QString &table);
 
-    // ---- Lookup lists (comboloaders.cpp) ------------------------------------------------------
-    // Each clears the combo box, fills it in the query's order and leaves no item chosen (the
-    // window sets its value). On a database error its message is shown and the items read
-    // before the error stay. The narrowing by user type and owner scope is the one of
-    // lookups.h, for User, UserGroup and UserType.
-    void LoadGroups(QComboBox *combo, bool all);
-    void LoadRules(QComboBox *combo);
-    void LoadTimeTypes(QComboBox *combo);
-    void LoadDocTypes(QComboBox *combo);
-    void LoadDialTypes(QComboBox *combo);
-    void LoadUsers(QComboBox *combo, bool all);
-    void LoadPrinters(QComboBox *combo, bool all);
-    void LoadCoverFileTypes(QComboBox *combo);
-    void LoadOperationTypes(QComboBox *combo);
-    void LoadRemoteServers(QComboBox *combo);
-    void LoadCovers(QComboBox *combo);
-    void LoadBackgrounds(QComboBox *combo);
-    void LoadLines(QComboBox *combo, const QString &direction);
-    void LoadBooks(QComboBox *combo, bool withOwner, const QString &scope);
-    void LoadDistribLists(QComboBox *combo, bool withOwner, const QString &scope);
-
-    // Single values; on a database error the message is shown and the value is empty / 0 /
-    // false.
+    // ---- Lookup values (dmdblookups.cpp) ------------------------------------------------------
+    // The lookup lists come from lookups.h (qddb::LoadUsers(dm.ODBCqdmx, dm.Scope(), ...)) and
+    // lookupwidgets.h puts them into combo boxes and trees. Single values here: on a database
+    // error the message is shown and the value is empty / 0 / false.
     QString GetOperationTypeText(const QString &code);
     int NextRuleRow(const QString &rule);
     bool CoverExists(const QString &name);
     qlonglong FindBookRowIndex(const QString &name, const QString &tyown, const QString &owner,
                                const QString &faxnum);
 
-    // Trees: cleared, then filled (collapsed); on a database error the message is shown and the
-    // nodes read before it stay.
-    void FillBookTree(QTreeWidget *tree, bool all);
-    void FillDepartmentTree(QTreeWidget *tree);
-
-    // True when the combo box's text is one of its items, or empty with at least one item.
-    static bool IsComboTextValid(const QComboBox *combo);
-    // Checks the combo box each time the focus leaves it for another control of the window:
-    // when its text is not valid, "Valore non corretto. Scegli dall'elenco" is shown and the
-    // focus goes back to it.
-    void InstallComboCheck(QComboBox *combo);
-    static inline const QString InvalidComboMessage = QStringLiteral("Valore non corretto. Scegli dall'elenco");
-
     // ---- Server lists and replies -----------------------------------------------------------
-    // Clears the list box and fills it with the connections of "qdlistusr", one item per reply
-    // line (format in connectedusers.h). False when the command failed: the list stays empty and
-    // the reply lines are kept for ShowTransmissionError.
-    bool FillConnectedUsers(QListWidget *listbox);
+    // The connections of "qdlistusr", one text per reply line (format in connectedusers.h).
+    // Nothing when the command failed: the reply lines are kept for ShowTransmissionError.
+    std::optional<QStringList> ConnectedUsers();
 
-    // The lines of the last server reply in the window TfmError, captioned "Errore di
-    // trasmissione" (after a failed command) or "Messaggio di trasmissione" (the text of a
-    // successful one); run modally through the UI services, then the reply is cleared.
+    // The lines of the last server reply in the reply window of the UI services, captioned
+    // "Errore di trasmissione" (after a failed command) or "Messaggio di trasmissione" (the text
+    // of a successful one); then the reply is cleared.
     void ShowTransmissionError(QWidget *parent = nullptr);
     void ShowTransmissionMessage(QWidget *parent = nullptr);
+    // What the window says when there is no reply to show because the connection is gone.
+    static inline const QStringList LostConnectionLines{
+        QStringLiteral("Connessione con il server interrotta."),
+        QString::fromUtf8("Chiudere QDMX e riavviarlo quando il server è di nuovo raggiungibile.")};
 
     // ---- Text helpers -----------------------------------------------------------------------
     qdcore::ScrambleShifts Shifts;
@@ -167,8 +136,6 @@ public:
     qddb::UserScope Scope() const;
 
 private:
-    void showLookupError(const QString &message, const QString &detail, QWidget *parent);
-    void fillCombo(QComboBox *combo, const qddb::LookupList &list);
     void showReply(const QString &caption, QWidget *parent);
 
     QDUiServices &m_ui;

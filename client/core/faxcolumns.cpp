@@ -4,25 +4,32 @@ namespace qdcore {
 
 const std::array<FaxColumn, FaxColumnCount> &FaxColumns()
 {
+    // Both column menus show the same caption, except for the priority.
+    const auto row = [](int number, const char *column, const char *caption, int width, const char *menu,
+                        const char *module = "") {
+        return FaxColumn{number, QLatin1String(column), QString::fromUtf8(caption), width, QString::fromUtf8(menu),
+                         QString::fromUtf8(menu), QLatin1String(module)};
+    };
     static const std::array<FaxColumn, FaxColumnCount> columns = {{
-        {0, QStringLiteral("qdsto"), QStringLiteral("ID"), 40},
-        {1, QStringLiteral("qddatelast"), QStringLiteral("Data sped."), 80},
-        {2, QStringLiteral("qdtimelast"), QStringLiteral("Ora sped."), 80},
-        {3, QStringLiteral("qdqpag"), QStringLiteral("N.Pag."), 40},
-        {4, QStringLiteral("qdcovfrm"), QStringLiteral("Nome completo"), 100},
-        {5, QStringLiteral("qdcovobj"), QStringLiteral("Oggetto"), 200},
-        {6, QStringLiteral("qdcovbrc"), QStringLiteral("Reparto"), 100},
-        {7, QStringLiteral("qdcovdst"), QStringLiteral("Alla C.A."), 100},
-        {8, QStringLiteral("qdfaxnum"), QStringLiteral("Identificativo Fax"), 150},
-        {9, QStringLiteral("qdfuser"), QStringLiteral("Primo proprietario"), 100},
-        {10, QStringLiteral("qdcron"), QStringLiteral("Priorita'"), 40},
-        {11, QStringLiteral("qdqtpag"), QStringLiteral("Pag.eff."), 40},
-        {12, QStringLiteral("qdline"), QStringLiteral("Linea"), 100},
-        {13, QStringLiteral("qdqstat"), QStringLiteral("Stato fallito"), 160},
-        {14, QStringLiteral("qdtydocu"), QStringLiteral("Catalogo"), 70},
-        {15, QStringLiteral("qdtytime"), QStringLiteral("Storicizz."), 70},
-        {16, QStringLiteral("qdremote"), QStringLiteral("Server remoto"), 100},
-        {17, QStringLiteral("qdremsto"), QStringLiteral("ID remoto"), 40},
+        row(0, "qdsto", "ID", 40, "ID"),
+        row(1, "qddatelast", "Data sped.", 80, "Data sped."),
+        row(2, "qdtimelast", "Ora sped.", 80, "Ora sped."),
+        row(3, "qdqpag", "N.Pag.", 40, "N.Pag."),
+        row(4, "qdcovfrm", "Nome completo", 100, "Nome completo (cop.)"),
+        row(5, "qdcovobj", "Oggetto", 200, "Oggetto (cop.)"),
+        row(6, "qdcovbrc", "Reparto", 100, "Reparto (cop.)"),
+        row(7, "qdcovdst", "Alla C.A.", 100, "Alla C.A. (cop.)"),
+        row(8, "qdfaxnum", "Identificativo Fax", 150, "Identificativo Fax"),
+        row(9, "qdfuser", "Primo proprietario", 100, "Primo proprietario"),
+        {10, QStringLiteral("qdcron"), QStringLiteral("Priorita'"), 40, QString::fromUtf8("Priorità"),
+         QStringLiteral("Priorita'"), QString()},
+        row(11, "qdqtpag", "Pag.eff.", 40, "Pagine effettive"),
+        row(12, "qdline", "Linea", 100, "Linea"),
+        row(13, "qdqstat", "Stato fallito", 160, "Stato fallito"),
+        row(14, "qdtydocu", "Catalogo", 70, "Catalogo", "STO"),
+        row(15, "qdtytime", "Storicizz.", 70, "Storicizzazione", "STO"),
+        row(16, "qdremote", "Server remoto", 100, "Server remoto", "REM"),
+        row(17, "qdremsto", "ID remoto", 40, "ID remoto", "REM"),
     }};
     return columns;
 }

@@ -29,9 +29,10 @@ struct RunState {
     static constexpr int MaxExternalSources = 10;
     static constexpr int MaxExternalFields = 10;
 
-    static constexpr int ReleaseMajor = 4;
-    static constexpr int ReleaseMinor = 3;
-    static constexpr int ReleaseBuild = 9;
+    // The client's version: the project's version in the build (CMakeLists.txt).
+    static constexpr int ReleaseMajor = QDMX_VERSION_MAJOR;
+    static constexpr int ReleaseMinor = QDMX_VERSION_MINOR;
+    static constexpr int ReleaseBuild = QDMX_VERSION_PATCH;
 
     // Run modes.
     static constexpr char ManagementMode[] = "gestione";

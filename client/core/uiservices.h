@@ -1,6 +1,7 @@
 // Everything a window asks of the desktop goes through this one interface: message boxes,
-// Yes/No questions, file, printer and font dialogs, modal windows, opening a file or address with
-// the desktop's default program, starting a program, and the current time. The program installs
+// Yes/No questions, the server reply window, file, printer and font dialogs, modal windows,
+// opening a file or address with the desktop's default program, starting a program, and the
+// current time. The program installs
 // the real one; tests install a scripted double that answers each expected prompt and fails on
 // any prompt nobody expected.
 #pragma once
@@ -23,6 +24,13 @@ public:
     virtual void ShowMessage(QWidget *parent, const QString &text, const QString &caption = QString()) = 0;
     // A Yes/No question; true for Yes.
     virtual bool AskYesNo(QWidget *parent, const QString &caption, const QString &text) = 0;
+
+    // The window that shows the lines of a server reply (TfmError), modal, with its caption:
+    // TransmissionErrorCaption after a failed command, TransmissionMessageCaption for the text of
+    // a successful one or for messages from other users.
+    static inline const QString TransmissionErrorCaption = QStringLiteral("Errore di trasmissione");
+    static inline const QString TransmissionMessageCaption = QStringLiteral("Messaggio di trasmissione");
+    virtual void ShowReply(QWidget *parent, const QString &caption, const QStringList &lines) = 0;
 
     // File dialogs; an empty string when cancelled.
     virtual QString OpenFileName(QWidget *parent, const QString &caption, const QString &directory,

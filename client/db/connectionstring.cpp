@@ -97,4 +97,14 @@ QStringList connectionStringPasswords(const QString &text)
     return out;
 }
 
+QStringList connectionParameterLines(const QString &source)
+{
+    if (!source.contains(QLatin1Char('=')))
+        return {QStringLiteral("DSN=") + source};
+    QStringList lines;
+    for (const OdbcAttribute &a : parseConnectionString(redactConnectionString(source)))
+        lines << a.key + QLatin1Char('=') + a.value;
+    return lines;
+}
+
 } // namespace qddb

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace qddb {
 
@@ -21,5 +22,9 @@ QString redactConnectionString(const QString &text);
 
 // The password values of a connection string, so driver messages can be scrubbed of them.
 QStringList connectionStringPasswords(const QString &text);
+
+// A -b value as "name=value" lines to show: a data source name alone is "DSN=name"; a
+// connection string gives its attributes, passwords masked.
+QStringList connectionParameterLines(const QString &source);
 
 } // namespace qddb

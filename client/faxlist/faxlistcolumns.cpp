@@ -1,7 +1,5 @@
 #include "faxlistcolumns.h"
 
-#include "faxcolumns.h"
-
 namespace qdfaxlist {
 
 const std::array<FixedColumn, FixedColumnCount> &fixedColumns()
@@ -40,30 +38,6 @@ int columnOfSortField(SortField field)
     case SortField::External: break;
     }
     return ExternalColumn;
-}
-
-QString columnMenuCaption(ColumnMenu menu, int kind)
-{
-    static const std::array<const char *, qdcore::FaxColumnCount> captions = {{
-        "ID", "Data sped.", "Ora sped.", "N.Pag.", "Nome completo (cop.)", "Oggetto (cop.)",
-        "Reparto (cop.)", "Alla C.A. (cop.)", "Identificativo Fax", "Primo proprietario",
-        "Priorità", "Pagine effettive", "Linea", "Stato fallito", "Catalogo", "Storicizzazione",
-        "Server remoto", "ID remoto",
-    }};
-    if (kind < 0 || kind >= int(captions.size()))
-        return QString();
-    if (kind == 10 && menu == ColumnMenu::Remove)
-        return QStringLiteral("Priorita'");
-    return QString::fromUtf8(captions[size_t(kind)]);
-}
-
-QString moduleNeededForColumn(int kind)
-{
-    if (kind == 14 || kind == 15)
-        return QStringLiteral("STO");
-    if (kind == 16 || kind == 17)
-        return QStringLiteral("REM");
-    return QString();
 }
 
 } // namespace qdfaxlist

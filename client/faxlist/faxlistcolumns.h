@@ -45,16 +45,10 @@ std::optional<SortField> sortFieldOfColumn(int column);
 // The grid column of a sort field.
 int columnOfSortField(SortField field);
 
-// The two submenus of the grid's context menu; one item per optional column kind 0..17 in each.
-enum class ColumnMenu { Add, Remove };
+// The two submenus of the grid's context menu; one item per optional column in each, captioned
+// and enabled from the column's row of FaxColumns.
 inline constexpr char AddColumnMenuCaption[] = "Aggiungi colonna";
 inline constexpr char RemoveColumnMenuCaption[] = "Elimina colonna";
-// The item caption of `kind` in `menu` ("Priorità" in the add menu and "Priorita'" in the
-// remove menu for kind 10); empty for a kind outside 0..17.
-QString columnMenuCaption(ColumnMenu menu, int kind);
-// Kinds offered only with a server module: "Catalogo" and "Storicizzazione" need "STO",
-// "Server remoto" and "ID remoto" need "REM". Empty for the others.
-QString moduleNeededForColumn(int kind);
 
 // Item roles of the list model that carry the row's codes (texts, empty when not set).
 enum FaxRowRole {

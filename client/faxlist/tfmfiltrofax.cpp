@@ -72,12 +72,12 @@ TfmFiltroFax::TfmFiltroFax(TDmDB &dm, const QString &listTable, QWidget *parent)
 
 void TfmFiltroFax::buildForm()
 {
-    ListBox1 = new QListWidget(this);
-    ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    fieldList = new QListWidget(this);
+    fieldList->setObjectName(QStringLiteral("ListBox1"));
+    fieldList->setSelectionMode(QAbstractItemView::SingleSelection);
     auto *fieldLabel = new QLabel(QStringLiteral("Campo ricerca"), this);
-    fieldLabel->setBuddy(ListBox1);
-    ListBox1->setAccessibleName(fieldLabel->text());    // list views do not read their buddy
+    fieldLabel->setBuddy(fieldList);
+    fieldList->setAccessibleName(fieldLabel->text());    // list views do not read their buddy
 
     dpDataDa = datePicker(this, "dpDataDa");
     dpDataAl = datePicker(this, "dpDataAl");
@@ -107,7 +107,7 @@ void TfmFiltroFax::buildForm()
 
     auto *left = new QVBoxLayout;
     left->addWidget(fieldLabel);
-    left->addWidget(ListBox1, 1);
+    left->addWidget(fieldList, 1);
     auto *right = new QVBoxLayout;
     right->addLayout(values);
     right->addStretch();
@@ -119,7 +119,7 @@ void TfmFiltroFax::buildForm()
     layout->addLayout(buttons);
     resize(520, 320);
 
-    connect(ListBox1, &QListWidget::currentRowChanged, this, [this] {
+    connect(fieldList, &QListWidget::currentRowChanged, this, [this] {
         if (!m_quiet)
             fieldChosen();
     });
@@ -137,14 +137,14 @@ void TfmFiltroFax::fillFields()
     for (const FieldItem &field : Fields) {
         if (field.module && !m_dm.HasModule(QLatin1String(field.module)))
             continue;
-        auto *item = new QListWidgetItem(QString::fromUtf8(field.caption), ListBox1);
+        auto *item = new QListWidgetItem(QString::fromUtf8(field.caption), fieldList);
         item->setData(Qt::UserRole, field.number);
     }
 }
 
 int TfmFiltroFax::ChosenField() const
 {
-    const QListWidgetItem *item = ListBox1->currentItem();
+    const QListWidgetItem *item = fieldList->currentItem();
     return item ? item->data(Qt::UserRole).toInt() : -1;
 }
 
@@ -160,10 +160,10 @@ void TfmFiltroFax::showStored()
 
     m_quiet = true;
     m_confirmed = false;
-    ListBox1->setCurrentRow(-1);
-    for (int i = 0; i < ListBox1->count(); ++i) {
-        if (ListBox1->item(i)->data(Qt::UserRole).toInt() == config.FilterField) {
-            ListBox1->setCurrentRow(i);
+    fieldList->setCurrentRow(-1);
+    for (int i = 0; i < fieldList->count(); ++i) {
+        if (fieldList->item(i)->data(Qt::UserRole).toInt() == config.FilterField) {
+            fieldList->setCurrentRow(i);
             break;
         }
     }
@@ -214,7 +214,7 @@ void TfmFiltroFax::todayToggled(bool checked)
         return;
     m_quiet = true;
     // "Data fax" is always the first item.
-    ListBox1->setCurrentRow(0);
+    fieldList->setCurrentRow(0);
     m_quiet = false;
     fieldChosen();
     m_quiet = true;

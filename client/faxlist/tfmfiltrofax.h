@@ -32,7 +32,7 @@ public:
     // The field number of the chosen item; -1 when none is chosen.
     int ChosenField() const;
 
-    QListWidget *ListBox1;      // one item per field; the item's Qt::UserRole is its number
+    QListWidget *fieldList;     // one item per field; the item's Qt::UserRole is its number
     QDateEdit *dpDataDa;
     QDateEdit *dpDataAl;
     QLineEdit *edTesto;

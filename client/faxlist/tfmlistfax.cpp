@@ -38,7 +38,7 @@ TfmListFax::TfmListFax(TDmDB &dm, QWidget *parent) : QMainWindow(parent), m_dm(d
     connect(m_model, &FaxListModel::countChanged, this, &TfmListFax::countChanged);
     connect(m_model, &FaxListModel::rowRestored, xdbgFax, &FaxGridView::goToRow);
     connect(m_model, &FaxListModel::databaseError, this, &TfmListFax::databaseError);
-    connect(Timer1, &QTimer::timeout, this, &TfmListFax::timerTick);
+    connect(refreshTimer, &QTimer::timeout, this, &TfmListFax::timerTick);
 
     formCreate();
 }
@@ -85,7 +85,9 @@ void TfmListFax::formCreate()
 
     applyRefreshInterval();
     buildColumns();
-    applyRules();
+    // The grid starts in the colour of its section; this applies the rules too.
+    m_section = ListSection::Current;
+    applySectionLook();
     m_created = true;
 }
 
@@ -166,8 +168,8 @@ void TfmListFax::showEvent(QShowEvent *event)
         m_shown = true;
         formShow();
     }
-    if (!Timer1->isActive())
-        Timer1->start();
+    if (!refreshTimer->isActive())
+        refreshTimer->start();
 }
 
 // The place and size the user left the window in, and the sections as the server's modules
@@ -207,7 +209,7 @@ void TfmListFax::closeEvent(QCloseEvent *event)
 // server, ends the session and deletes the run's temporary files.
 void TfmListFax::formClose()
 {
-    Timer1->stop();
+    refreshTimer->stop();
     writeColumnWidths();
     m_dm.UserConfig.SetWindowPos(qdcore::UserConfig::ListWindow, pos().x(), pos().y());
     m_dm.UserConfig.SetWindowSize(qdcore::UserConfig::ListWindow, height(), width());

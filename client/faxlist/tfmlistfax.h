@@ -11,13 +11,16 @@
 //   tfmlistfax_layout.cpp   the controls and their places
 //   tfmlistfax_query.cpp    the list query: radio groups, filter, order, sections and trash
 //   tfmlistfax_poll.cpp     the server poll and the refresh timer
-//   tfmlistfax_menus.cpp    main menu, toolbar, context menus and their enabling rules
+//   tfmlistfax_menus.cpp    main menu, toolbar, context menus and their enabling rules, built
+//                           from the item descriptions of listmenuitems.cpp
 //   tfmlistfax_columns.cpp  the optional columns and the widths kept in the settings
 //   tfmlistfax_grid.h       the grid itself (FaxGridView)
 #pragma once
 
 #include "faxcelllook.h"
+#include "faxcolumns.h"
 #include "faxquery.h"
+#include "listmenuitems.h"
 
 #include <QColor>
 #include <QHash>
@@ -36,6 +39,10 @@ class QTimer;
 class QToolButton;
 class TDmDB;
 class TQDResize;
+
+namespace qdcore {
+struct UserMessage;
+} // namespace qdcore
 
 namespace qdfaxlist {
 class FaxGridView;
@@ -103,6 +110,7 @@ private:
     QWidget *buildHeader();
     QWidget *buildFilters();
     QWidget *buildNavigation();
+    void whenChecked(QToolButton *button, void (TfmListFax::*apply)());
 
     // tfmlistfax.cpp
     void formCreate();
@@ -133,15 +141,18 @@ private:
     // tfmlistfax_poll.cpp
     void timerTick();
     void applyRefreshInterval();
-    void showReceivedMessages(const QStringList &lines, const QString &lastMessage);
+    void showReceivedMessages(const QStringList &lines, const qdcore::UserMessage &lastMessage);
     void updateGroupButtons();
 
-    // tfmlistfax_menus.cpp
+    // tfmlistfax_menus.cpp; the items' descriptions in listmenuitems.cpp
+    friend const QList<qdfaxlist::ListMenuItem> &qdfaxlist::listMenuItems();
     void buildMenus();
     void buildToolbar();
     void buildGridMenu();
     void buildTrashMenu();
-    QAction *addItem(QMenu *menu, const QString &name, const QString &caption, bool available);
+    void fillMenu(QMenu *menu, qdfaxlist::ListMenu which);
+    void fillColumnMenu(QMenu *menu, qdfaxlist::ListMenu which);
+    void registerItem(QAction *action, const QString &name, bool available);
     void setAllowed(QAction *action, bool allowed);
     void applyRules();
     void prepareGridMenu();
@@ -149,7 +160,8 @@ private:
     void deleteKey();
     void openParameters();
     void openUserSettings();
-    void openLocalIni(const QString &mode);
+    void openLocalIniFile();
+    void openServerIniFile();
     void clearGroup();
     void openHelp();
     void openInfo();
@@ -198,17 +210,17 @@ private:
     QToolButton *sbStorico = nullptr;
     QToolButton *sbClean = nullptr;
     QToolButton *sbTrash = nullptr;
-    QLabel *Label6 = nullptr;
-    QLabel *Label7 = nullptr;
+    QLabel *countCaption = nullptr;     // "FAX in elenco: " (objectName Label6)
+    QLabel *faxCount = nullptr;         // the number of rows of the list (objectName Label7)
     QToolButton *sbGestione = nullptr;
     QToolButton *sbReset = nullptr;
     QWidget *DBNavigator1 = nullptr;
     qdfaxlist::FaxGridView *xdbgFax = nullptr;
     QLabel *PanelMess = nullptr;
-    QPlainTextEdit *M = nullptr;
-    QTimer *Timer1 = nullptr;
-    QTimer *Timer2 = nullptr;
-    QTimer *Timer3 = nullptr;
+    QPlainTextEdit *messageLog = nullptr;   // hidden; the user messages of the last poll (objectName M)
+    QTimer *refreshTimer = nullptr;         // the list's server poll (objectName Timer1)
+    QTimer *trayPollTimer = nullptr;        // the poll while in the notification area (Timer2); off
+    QTimer *trayBlinkTimer = nullptr;       // the notification icon's animation (Timer3); off
     TQDResize *QDResize1 = nullptr;
 
     // Menus. Items whose windows are not part of the program yet stay disabled; the others are
@@ -216,13 +228,10 @@ private:
     QMenu *mnAmministratore = nullptr;
     QMenu *mnUtente = nullptr;
     QMenu *mnAiuto = nullptr;
-    QMenu *PopupMenu2 = nullptr;
-    QMenu *PopupMenu3 = nullptr;
-    QMenu *mnAggiungiColonna = nullptr;
-    QMenu *mnEliminaColonna = nullptr;
-    QMenu *mnServerRemoto = nullptr;
-    std::array<QAction *, 18> m_addColumn{};
-    std::array<QAction *, 18> m_removeColumn{};
+    QMenu *gridMenu = nullptr;      // the grid's context menu (objectName PopupMenu2)
+    QMenu *trashMenu = nullptr;     // the context menu of the trash (objectName PopupMenu3)
+    std::array<QAction *, qdcore::FaxColumnCount> m_addColumn{};
+    std::array<QAction *, qdcore::FaxColumnCount> m_removeColumn{};
     QHash<QString, QAction *> m_items;      // every item by its object name
     QSet<QAction *> m_available;            // items that do something in this program
     QAction *item(const QString &name) const { return m_items.value(name); }

@@ -33,7 +33,8 @@ QLabel *newLabel(QWidget *parent, const QString &name, const QString &text)
     return label;
 }
 
-// A value label of the header: the value in bold, selectable for copying.
+// A value label of the header: the value in bold, selectable for copying. A screen reader reads
+// the value as the label's name and finds its caption through the buddy relation.
 QLabel *newValue(QWidget *parent, const QString &name, QLabel *caption)
 {
     auto *value = newLabel(parent, name, QString());
@@ -42,7 +43,6 @@ QLabel *newValue(QWidget *parent, const QString &name, QLabel *caption)
     value->setFont(font);
     value->setTextInteractionFlags(Qt::TextSelectableByMouse);
     caption->setBuddy(value);
-    value->setAccessibleName(caption->text().chopped(1));
     return value;
 }
 
@@ -143,20 +143,20 @@ void TfmListFax::buildControls()
     PanelMess->setFrameShape(QFrame::StyledPanel);
     PanelMess->setFrameShadow(QFrame::Sunken);
     PanelMess->setMinimumHeight(PanelMess->fontMetrics().height() + 6);
-    PanelMess->setAccessibleName(QStringLiteral("Messaggi di stato"));
+    PanelMess->setAccessibleDescription(QStringLiteral("Messaggi di stato"));   // its name is the message
     layout->addWidget(PanelMess);
 
     // The hidden memo that collects the user messages of one poll.
-    M = new QPlainTextEdit(central);
-    M->setObjectName(QStringLiteral("M"));
-    M->setVisible(false);
+    messageLog = new QPlainTextEdit(central);
+    messageLog->setObjectName(QStringLiteral("M"));
+    messageLog->setVisible(false);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer2 = new QTimer(this);
-    Timer2->setObjectName(QStringLiteral("Timer2"));
-    Timer3 = new QTimer(this);
-    Timer3->setObjectName(QStringLiteral("Timer3"));
+    refreshTimer = new QTimer(this);
+    refreshTimer->setObjectName(QStringLiteral("Timer1"));
+    trayPollTimer = new QTimer(this);
+    trayPollTimer->setObjectName(QStringLiteral("Timer2"));
+    trayBlinkTimer = new QTimer(this);
+    trayBlinkTimer->setObjectName(QStringLiteral("Timer3"));
     QDResize1 = new TQDResize(this);
 
     setCentralWidget(central);
@@ -217,10 +217,24 @@ QWidget *TfmListFax::buildFilters()
     rbTuttiDirezione->setChecked(true);
     rbTuttiAmbito->setChecked(true);
     rbTuttiVisti->setChecked(true);
+    // Whatever checks a choice applies it: a click, the keyboard or a screen reader's "Toggle".
     for (QRadioButton *radio : {rbSpediti, rbRicevuti, rbTuttiDirezione, rbDiGruppo, rbPersonali, rbTuttiAmbito,
                                 rbNonVisti, rbGiaVisti, rbTuttiVisti})
-        connect(radio, &QRadioButton::clicked, this, &TfmListFax::radioClicked);
+        connect(radio, &QRadioButton::toggled, this, [this](bool checked) {
+            if (checked)
+                radioClicked();
+        });
     return panel;
+}
+
+// The button's choice is applied whenever it becomes checked: by a click, by the keyboard or by a
+// screen reader's "Toggle".
+void TfmListFax::whenChecked(QToolButton *button, void (TfmListFax::*apply)())
+{
+    connect(button, &QToolButton::toggled, this, [this, apply](bool checked) {
+        if (checked)
+            (this->*apply)();
+    });
 }
 
 QWidget *TfmListFax::buildNavigation()
@@ -242,7 +256,10 @@ QWidget *TfmListFax::buildNavigation()
     cbxFiltro->setToolTip(QStringLiteral("Filtro campi attivo"));
     cbxFiltro->setAccessibleName(QStringLiteral("Filtro campi attivo"));
     connect(sbFilter, &QToolButton::clicked, this, &TfmListFax::openFieldFilter);
-    connect(cbxFiltro, &QCheckBox::clicked, this, &TfmListFax::filterCheckClicked);
+    connect(cbxFiltro, &QCheckBox::toggled, this, [this] {
+        if (m_created)
+            filterCheckClicked();
+    });
     auto *filter = new QHBoxLayout;
     filter->setSpacing(2);
     filter->addWidget(sbFilter);
@@ -262,8 +279,8 @@ QWidget *TfmListFax::buildNavigation()
     }
     sections->setExclusive(true);
     sbAttuale->setChecked(true);
-    connect(sbAttuale, &QToolButton::clicked, this, &TfmListFax::showCurrentSection);
-    connect(sbStorico, &QToolButton::clicked, this, &TfmListFax::showHistoricSection);
+    whenChecked(sbAttuale, &TfmListFax::showCurrentSection);
+    whenChecked(sbStorico, &TfmListFax::showHistoricSection);
     auto *sectionRow = new QHBoxLayout;
     sectionRow->setSpacing(2);
     sectionRow->addWidget(sbAttuale);
@@ -282,8 +299,8 @@ QWidget *TfmListFax::buildNavigation()
     }
     views->setExclusive(true);
     sbClean->setChecked(true);
-    connect(sbClean, &QToolButton::clicked, this, &TfmListFax::showActiveList);
-    connect(sbTrash, &QToolButton::clicked, this, &TfmListFax::showTrash);
+    whenChecked(sbClean, &TfmListFax::showActiveList);
+    whenChecked(sbTrash, &TfmListFax::showTrash);
     auto *viewRow = new QHBoxLayout;
     viewRow->setSpacing(2);
     viewRow->addWidget(sbClean);
@@ -292,18 +309,17 @@ QWidget *TfmListFax::buildNavigation()
     grid->addLayout(viewRow, 1, 1);
 
     // The count, the detail and refresh buttons, first and last row.
-    Label6 = newLabel(panel, QStringLiteral("Label6"), QStringLiteral("FAX in elenco: "));
-    Label7 = newLabel(panel, QStringLiteral("Label7"), QStringLiteral("0"));
-    QFont bold = Label7->font();
+    countCaption = newLabel(panel, QStringLiteral("Label6"), QStringLiteral("FAX in elenco: "));
+    faxCount = newLabel(panel, QStringLiteral("Label7"), QStringLiteral("0"));
+    QFont bold = faxCount->font();
     bold.setBold(true);
-    Label7->setFont(bold);
-    Label7->setMinimumWidth(Label7->fontMetrics().horizontalAdvance(QStringLiteral("0000000")));
-    Label6->setBuddy(Label7);
-    Label7->setAccessibleName(QStringLiteral("FAX in elenco"));
+    faxCount->setFont(bold);
+    faxCount->setMinimumWidth(faxCount->fontMetrics().horizontalAdvance(QStringLiteral("0000000")));
+    countCaption->setBuddy(faxCount);     // the count is read as its own name, captioned by this
     auto *count = new QHBoxLayout;
     count->setSpacing(0);
-    count->addWidget(Label6);
-    count->addWidget(Label7);
+    count->addWidget(countCaption);
+    count->addWidget(faxCount);
     count->addStretch(1);
     grid->addLayout(count, 2, 0);
 

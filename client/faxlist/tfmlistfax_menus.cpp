@@ -1,12 +1,14 @@
 // The fax list window's main menu, toolbar and context menus, with the rules that enable their
 // items by the user's access type and rights, the server's modules and the section shown.
 //
-// Every item is there from the start. An item whose window is not part of the program yet stays
-// disabled whatever its rule says; its rule is kept in the item's property "allowed", so it
-// takes effect as soon as the item does something.
+// Every item is there from the start, built from its description (listmenuitems.h). An item whose
+// window is not part of the program yet stays disabled whatever its rule says; its rule is kept in
+// the item's property "allowed", so it takes effect as soon as the item does something.
 #include "tfmlistfax.h"
 
 #include "faxcolumnlayout.h"
+#include "faxcolumns.h"
+#include "listmenuitems.h"
 #include "tfmlistfax_grid.h"
 #include "faxlistcolumns.h"
 #include "faxlistmodel.h"
@@ -33,18 +35,6 @@ constexpr char AllowedProperty[] = "allowed";
 
 } // namespace
 
-QAction *TfmListFax::addItem(QMenu *menu, const QString &name, const QString &caption, bool available)
-{
-    QAction *action = menu->addAction(caption);
-    action->setObjectName(name);
-    action->setProperty(AllowedProperty, true);
-    action->setEnabled(available);
-    m_items.insert(name, action);
-    if (available)
-        m_available.insert(action);
-    return action;
-}
-
 void TfmListFax::setAllowed(QAction *action, bool allowed)
 {
     if (!action)
@@ -53,95 +43,75 @@ void TfmListFax::setAllowed(QAction *action, bool allowed)
     action->setEnabled(allowed && m_available.contains(action));
 }
 
+// One menu's items from their descriptions; a submenu row builds its submenu in place.
+void TfmListFax::fillMenu(QMenu *menu, ListMenu which)
+{
+    for (const ListMenuItem &row : listMenuItems()) {
+        if (row.menu != which)
+            continue;
+        if (row.separatorBefore)
+            menu->addSeparator();
+        const QString name = QLatin1String(row.name);
+        QAction *action = nullptr;
+        if (row.opens != ListMenu::None) {
+            QMenu *sub = menu->addMenu(QString::fromUtf8(row.caption));
+            sub->setObjectName(name);
+            fillMenu(sub, row.opens);
+            action = sub->menuAction();
+        } else {
+            action = menu->addAction(QString::fromUtf8(row.caption));
+            if (row.handler)
+                connect(action, &QAction::triggered, this, row.handler);
+        }
+        registerItem(action, name, row.available());
+    }
+    if (which == ListMenu::AddColumn || which == ListMenu::RemoveColumn)
+        fillColumnMenu(menu, which);
+}
+
+// One item per optional column, captioned from its row.
+void TfmListFax::fillColumnMenu(QMenu *menu, ListMenu which)
+{
+    const bool add = which == ListMenu::AddColumn;
+    for (const qdcore::FaxColumn &column : qdcore::FaxColumns()) {
+        QAction *action = menu->addAction(add ? column.addCaption : column.removeCaption);
+        registerItem(action, (add ? QStringLiteral("miAddCol") : QStringLiteral("miDelCol")) + column.code(), true);
+        const int kind = column.number;
+        if (add)
+            connect(action, &QAction::triggered, this, [this, kind] { AddExtraColumn(kind); });
+        else
+            connect(action, &QAction::triggered, this, [this, kind] { RemoveExtraColumn(kind); });
+        (add ? m_addColumn : m_removeColumn)[size_t(kind)] = action;
+    }
+}
+
+void TfmListFax::registerItem(QAction *action, const QString &name, bool available)
+{
+    action->setObjectName(name);
+    action->setProperty(AllowedProperty, true);
+    action->setEnabled(available);
+    m_items.insert(name, action);
+    if (available)
+        m_available.insert(action);
+}
+
 // ---- Main menu ---------------------------------------------------------------------------------
 
 void TfmListFax::buildMenus()
 {
     QMenuBar *bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
-
-    const auto submenu = [this](QMenu *parent, const QString &name, const QString &caption) {
-        QMenu *menu = parent->addMenu(caption);
+    const auto topMenu = [this, bar](const QString &name, const QString &caption, ListMenu which) {
+        QMenu *menu = bar->addMenu(caption);
         menu->setObjectName(name);
         menu->menuAction()->setObjectName(name);
-        menu->menuAction()->setProperty(AllowedProperty, true);
-        m_items.insert(name, menu->menuAction());
-        m_available.insert(menu->menuAction());
+        fillMenu(menu, which);
         return menu;
     };
-
-    mnAmministratore = bar->addMenu(QStringLiteral("Funzioni amministratore"));
-    mnAmministratore->setObjectName(QStringLiteral("mnAmministratore"));
-    mnAmministratore->menuAction()->setObjectName(QStringLiteral("mnAmministratore"));
-    QMenu *a = mnAmministratore;
-    connect(addItem(a, QStringLiteral("miParametri"), QStringLiteral("Parametri di connessione"), true),
-            &QAction::triggered, this, &TfmListFax::openParameters);
-    a->addSeparator();
-    addItem(a, QStringLiteral("miReparti"), QStringLiteral("Gruppi / Reparti"), false);
-    addItem(a, QStringLiteral("miUtenti"), QStringLiteral("Utenti"), false);
-    a->addSeparator();
-    addItem(a, QStringLiteral("miRegole"), QStringLiteral("Regole"), false);
-    addItem(a, QStringLiteral("miRegolaStandard"), QStringLiteral("Regola Standard"), false);
-    addItem(a, QStringLiteral("miPattern"), QStringLiteral("Pattern"), false);
-    addItem(a, QStringLiteral("miTestFaxIn"), QStringLiteral("Test Fax in Ingresso"), false);
-    a->addSeparator();
-    addItem(a, QStringLiteral("miTipiDialOut"), QStringLiteral("Tipi Dial Out"), false);
-    addItem(a, QStringLiteral("miLinee"), QStringLiteral("Linee in uscita"), false);
-    addItem(a, QStringLiteral("miDialOut"), QString::fromUtf8("Proprietà di composizione (Dial Out)"), false);
-    addItem(a, QStringLiteral("miTestDialOut"), QStringLiteral("Test Dial Out"), false);
-    a->addSeparator();
-    addItem(a, QStringLiteral("miCopertine"), QStringLiteral("Copertine / Sfondi"), false);
-    addItem(a, QStringLiteral("miStoricizzazioni"), QStringLiteral("Storicizzazioni"), false);
-    addItem(a, QStringLiteral("miCataloghi"), QStringLiteral("Cataloghi"), false);
-    addItem(a, QStringLiteral("miServerRemoti"), QStringLiteral("Configurazione Server remoti"), false);
-    a->addSeparator();
-    addItem(a, QStringLiteral("miAggClient"), QStringLiteral("Aggiornamenti Client"), false);
-    addItem(a, QStringLiteral("miAggServer"), QStringLiteral("Aggiornamenti Server"), false);
-    a->addSeparator();
-    QMenu *special = submenu(a, QStringLiteral("mnOperazioni"), QStringLiteral("Operazioni speciali "));
-    addItem(special, QStringLiteral("miRecuperaFax"), QStringLiteral("Recupera fax bloccati in coda"), false);
-    addItem(special, QStringLiteral("miRicalcolaMD5"), QStringLiteral("Ricalcola MD5"), false);
-    addItem(special, QStringLiteral("miRistrutturaFax"), QStringLiteral("Ristruttura fax"), false);
-    addItem(special, QStringLiteral("miAggiornaEsterni"), QStringLiteral("Aggiorna gli esterni"), false);
-    QMenu *server = submenu(a, QStringLiteral("mnConfigServer"), QStringLiteral("Configurazione server"));
-    addItem(server, QStringLiteral("miConfigServer"), QStringLiteral("Config server"), false);
-    addItem(server, QStringLiteral("miRelease"), QStringLiteral("Release"), false);
-    addItem(server, QStringLiteral("miModuli"), QStringLiteral("Moduli/Opzioni abilitati"), false);
-    addItem(a, QStringLiteral("miImportaFax"), QStringLiteral("Importa fax"), false);
-    a->addSeparator();
-    connect(addItem(a, QStringLiteral("miIniLocale"), QStringLiteral("Aggiornamento INI Locale"), true),
-            &QAction::triggered, this, [this] { openLocalIni(QStringLiteral("L")); });
-    connect(addItem(a, QStringLiteral("miIniServer"), QStringLiteral("Aggiornamento INI Server"), true),
-            &QAction::triggered, this, [this] { openLocalIni(QStringLiteral("S")); });
-
-    mnUtente = bar->addMenu(QStringLiteral("Funzioni utente"));
-    mnUtente->setObjectName(QStringLiteral("mnUtente"));
-    mnUtente->menuAction()->setObjectName(QStringLiteral("mnUtente"));
-    QMenu *u = mnUtente;
-    connect(addItem(u, QStringLiteral("miImpostazioni"), QStringLiteral("Impostazioni Utente"), true),
-            &QAction::triggered, this, &TfmListFax::openUserSettings);
-    u->addSeparator();
-    addItem(u, QStringLiteral("miRubrica"), QStringLiteral("Rubrica"), false);
-    addItem(u, QStringLiteral("miListeDistrib"), QStringLiteral("Liste di Distribuzione"), false);
-    addItem(u, QStringLiteral("miRicercaId"), QStringLiteral("Ricerca Identificativo"), false);
-    addItem(u, QStringLiteral("miImport"), QStringLiteral("Import da Outlook/ODBC"), false);
-    u->addSeparator();
-    addItem(u, QStringLiteral("miStatus"), QStringLiteral("Status e Code"), false);
-    connect(addItem(u, QStringLiteral("miAzzeraGruppo"), QStringLiteral("Azzera gruppo"), true),
-            &QAction::triggered, this, &TfmListFax::clearGroup);
-    addItem(u, QStringLiteral("miInviaFax"), QStringLiteral("Invia Fax"), false);
-    addItem(u, QStringLiteral("miInviaSMS"), QStringLiteral("Invia SMS"), false);
-    addItem(u, QStringLiteral("miMessaggi"), QStringLiteral("Messaggi"), false);
-    u->addSeparator();
-    addItem(u, QStringLiteral("miReport"), QStringLiteral("Report"), false);
-
-    mnAiuto = bar->addMenu(QStringLiteral("Aiuto"));
-    mnAiuto->setObjectName(QStringLiteral("mnAiuto"));
-    mnAiuto->menuAction()->setObjectName(QStringLiteral("mnAiuto"));
-    connect(addItem(mnAiuto, QStringLiteral("miGuida"), QStringLiteral("Guida in linea"), true),
-            &QAction::triggered, this, &TfmListFax::openHelp);
-    connect(addItem(mnAiuto, QStringLiteral("miInfo"), QStringLiteral("Info su QDMX"), true),
-            &QAction::triggered, this, &TfmListFax::openInfo);
+    mnAmministratore = topMenu(QStringLiteral("mnAmministratore"), QStringLiteral("Funzioni amministratore"),
+                               ListMenu::Administrator);
+    mnUtente = topMenu(QStringLiteral("mnUtente"), QStringLiteral("Funzioni utente"), ListMenu::User);
+    mnAiuto = topMenu(QStringLiteral("mnAiuto"), QStringLiteral("Aiuto"), ListMenu::Help);
 }
 
 // The toolbar: each button does what the like-named item of "Funzioni utente" does and is
@@ -201,103 +171,38 @@ void TfmListFax::buildToolbar()
 
 void TfmListFax::buildGridMenu()
 {
-    PopupMenu2 = new QMenu(this);
-    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    QMenu *p = PopupMenu2;
-
-    mnAggiungiColonna = p->addMenu(QLatin1String(AddColumnMenuCaption));
-    mnAggiungiColonna->setObjectName(QStringLiteral("mnAggiungiColonna"));
-    mnEliminaColonna = p->addMenu(QLatin1String(RemoveColumnMenuCaption));
-    mnEliminaColonna->setObjectName(QStringLiteral("mnEliminaColonna"));
-    for (int kind = 0; kind < int(m_addColumn.size()); ++kind) {
-        const QString code = QStringLiteral("%1").arg(kind, 2, 10, QLatin1Char('0'));
-        m_addColumn[size_t(kind)] = addItem(mnAggiungiColonna, QStringLiteral("miAddCol") + code,
-                                            columnMenuCaption(ColumnMenu::Add, kind), true);
-        connect(m_addColumn[size_t(kind)], &QAction::triggered, this, [this, kind] { AddExtraColumn(kind); });
-        m_removeColumn[size_t(kind)] = addItem(mnEliminaColonna, QStringLiteral("miDelCol") + code,
-                                               columnMenuCaption(ColumnMenu::Remove, kind), true);
-        connect(m_removeColumn[size_t(kind)], &QAction::triggered, this, [this, kind] { RemoveExtraColumn(kind); });
-    }
-    p->addSeparator();
-    addItem(p, QStringLiteral("miReinvia"), QStringLiteral("Reinvia"), false);
-    addItem(p, QStringLiteral("miNuoviDest"), QStringLiteral("Invia a nuovi destinatari"), false);
-    mnServerRemoto = p->addMenu(QStringLiteral("Invia a Server Remoto"));
-    mnServerRemoto->setObjectName(QStringLiteral("mnServerRemoto"));
-    mnServerRemoto->menuAction()->setObjectName(QStringLiteral("mnServerRemoto"));
-    mnServerRemoto->menuAction()->setProperty(AllowedProperty, true);
-    mnServerRemoto->menuAction()->setEnabled(false);
-    m_items.insert(QStringLiteral("mnServerRemoto"), mnServerRemoto->menuAction());
-    p->addSeparator();
-    addItem(p, QStringLiteral("miCestina"), QStringLiteral("Cestina"), false);
-    p->addSeparator();
-    addItem(p, QStringLiteral("miVisto"), QStringLiteral("Setta a \"visto\""), false);
-    addItem(p, QStringLiteral("miNonVisto"), QStringLiteral("Setta a \"non visto\""), false);
-    p->addSeparator();
-    addItem(p, QStringLiteral("miKill"), QStringLiteral("Kill"), false);
-    p->addSeparator();
-    addItem(p, QStringLiteral("miPriorita"), QString::fromUtf8("Modifica priorità"), false);
-    p->addSeparator();
-    addItem(p, QStringLiteral("miCatalogo"), QStringLiteral("Modifica catalogo/storicizz."), false);
-    p->addSeparator();
-    addItem(p, QStringLiteral("miPassaStorico"), QStringLiteral("Passa a storico"), false);
-    addItem(p, QStringLiteral("miEsportaXML"), QStringLiteral("Esporta XML"), false);
-    addItem(p, QStringLiteral("miEsportaHTML"), QStringLiteral("Esporta HTML"), false);
-    addItem(p, QStringLiteral("miEsportaExcel"), QStringLiteral("Esporta MS-Excel"), false);
+    gridMenu = new QMenu(this);
+    gridMenu->setObjectName(QStringLiteral("PopupMenu2"));
+    fillMenu(gridMenu, ListMenu::Grid);
 }
 
 void TfmListFax::buildTrashMenu()
 {
-    PopupMenu3 = new QMenu(this);
-    PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
-    addItem(PopupMenu3, QStringLiteral("miElimina"), QStringLiteral("Elimina"), false);
-    addItem(PopupMenu3, QStringLiteral("miSvuota"), QStringLiteral("Svuota cestino"), false);
-    PopupMenu3->addSeparator();
-    addItem(PopupMenu3, QStringLiteral("miRipristina"), QStringLiteral("Ripristina"), false);
+    trashMenu = new QMenu(this);
+    trashMenu->setObjectName(QStringLiteral("PopupMenu3"));
+    fillMenu(trashMenu, ListMenu::Trash);
 }
 
 // ---- Enabling rules ----------------------------------------------------------------------------
 
-// The rules by access rights, modules and section; applied at creation and at each change of
-// section (the context menu checks its own again at each opening).
+// Each item's rule by access rights, modules and section; applied at creation and at each change
+// of section (the context menu checks its own again at each opening). Items whose caption follows
+// the section take it here.
 void TfmListFax::applyRules()
 {
-    const bool modify = !m_dm.ModifyDenied;
-    const bool remove = !m_dm.DeleteDenied && modify;
-    const bool sto = m_dm.HasModule(QStringLiteral("STO"));
-    const bool rem = m_dm.HasModule(QStringLiteral("REM"));
-    const bool current = !m_historicView;
-
-    // Administrator menu.
-    setAllowed(item(QStringLiteral("miTipiDialOut")), m_dm.HasModule(QStringLiteral("DIA")));
-    setAllowed(item(QStringLiteral("miStoricizzazioni")), sto && modify);
-    setAllowed(item(QStringLiteral("miCataloghi")), sto && modify);
-    setAllowed(item(QStringLiteral("miServerRemoti")), rem);
-    setAllowed(item(QStringLiteral("miRecuperaFax")), current);
-    setAllowed(item(QStringLiteral("miRicalcolaMD5")), current);
-    setAllowed(item(QStringLiteral("miRistrutturaFax")), current && sto && modify);
-    setAllowed(item(QStringLiteral("miImportaFax")), sto && modify);
-
-    // User menu and toolbar.
-    for (const char *name : {"miRubrica", "miListeDistrib", "miRicercaId", "miImport", "miReport"})
-        setAllowed(item(QLatin1String(name)), modify);
-    setAllowed(item(QStringLiteral("miInviaSMS")), m_dm.HasModule(QStringLiteral("SMS")));
-
-    // Grid menu.
-    setAllowed(item(QStringLiteral("miReinvia")), current);
-    setAllowed(item(QStringLiteral("mnServerRemoto")), rem);
-    setAllowed(item(QStringLiteral("miCestina")), remove);
-    setAllowed(item(QStringLiteral("miVisto")), modify && current);
-    setAllowed(item(QStringLiteral("miNonVisto")), modify && current);
-    setAllowed(item(QStringLiteral("miKill")), current);
-    setAllowed(item(QStringLiteral("miPriorita")), modify && current);
-    for (const char *name : {"miCatalogo", "miPassaStorico", "miEsportaXML", "miEsportaHTML", "miEsportaExcel"})
-        setAllowed(item(QLatin1String(name)), sto && modify);
-    item(QStringLiteral("miPassaStorico"))->setText(current ? QStringLiteral("Porta in storico")
-                                                            : QStringLiteral("Riporta in attuale"));
-
-    // Trash menu.
-    for (const char *name : {"miElimina", "miSvuota", "miRipristina"})
-        setAllowed(item(QLatin1String(name)), remove);
+    ItemContext context;
+    context.modifyDenied = m_dm.ModifyDenied;
+    context.deleteDenied = m_dm.DeleteDenied;
+    context.historic = m_historicView;
+    context.hasModule = [this](const QString &module) { return m_dm.HasModule(module); };
+    for (const ListMenuItem &row : listMenuItems()) {
+        QAction *action = item(QLatin1String(row.name));
+        if (row.rule.any())
+            setAllowed(action, isAllowed(row.rule, context));
+        const char *caption = m_historicView ? row.historicCaption : row.currentCaption;
+        if (*caption)
+            action->setText(QString::fromUtf8(caption));
+    }
 }
 
 // What the grid menu offers at this opening: each optional column can be added once and removed
@@ -305,13 +210,11 @@ void TfmListFax::applyRules()
 // changed only on a queued fax.
 void TfmListFax::prepareGridMenu()
 {
-    std::array<bool, 18> add;
-    std::array<bool, 18> remove;
+    std::array<bool, qdcore::FaxColumnCount> add;
+    std::array<bool, qdcore::FaxColumnCount> remove;
     remove.fill(false);
-    for (size_t kind = 0; kind < add.size(); ++kind) {
-        const QString module = moduleNeededForColumn(int(kind));
-        add[kind] = module.isEmpty() || m_dm.HasModule(module);
-    }
+    for (const qdcore::FaxColumn &column : qdcore::FaxColumns())
+        add[size_t(column.number)] = column.module.isEmpty() || m_dm.HasModule(column.module);
     for (const ExtraColumnEntry &entry : readColumnLayout(m_dm.UserConfig.Lines).extras) {
         add[size_t(entry.kind)] = false;
         remove[size_t(entry.kind)] = true;
@@ -329,11 +232,11 @@ void TfmListFax::prepareGridMenu()
 void TfmListFax::showContextMenu(const QPoint &globalPos)
 {
     if (m_trashView) {
-        PopupMenu3->popup(globalPos);
+        trashMenu->popup(globalPos);
         return;
     }
     prepareGridMenu();
-    PopupMenu2->popup(globalPos);
+    gridMenu->popup(globalPos);
 }
 
 // The Delete key moves the chosen faxes to the trash, for a user who may delete and modify.
@@ -364,9 +267,15 @@ void TfmListFax::openUserSettings()
         applyRefreshInterval();
 }
 
-void TfmListFax::openLocalIni(const QString &mode)
+void TfmListFax::openLocalIniFile()
 {
-    TfmLocalINI window(m_dm, mode, this);
+    TfmLocalINI window(m_dm, QStringLiteral("L"), this);
+    m_dm.Ui().Exec(window);
+}
+
+void TfmListFax::openServerIniFile()
+{
+    TfmLocalINI window(m_dm, QStringLiteral("S"), this);
     m_dm.Ui().Exec(window);
 }
 

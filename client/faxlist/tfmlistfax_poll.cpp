@@ -6,29 +6,13 @@
 #include "tfmlistfax_grid.h"
 
 #include "dmdb.h"
+#include "pollreply.h"
 #include "qdutil.h"
-#include "tfmerror.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QTimer>
-
-namespace {
-
-// The number of an "S" line: what follows its first two characters; -1 when nothing does.
-// Nothing at all when the rest is not a number: such a line tells no change.
-std::optional<int> changeNumber(const QString &line)
-{
-    const QString rest = line.mid(2).trimmed();
-    if (rest.isEmpty())
-        return -1;
-    bool ok = false;
-    const int number = rest.toInt(&ok);
-    return ok ? std::optional<int>(number) : std::nullopt;
-}
-
-} // namespace
 
 void TfmListFax::RefreshFaxList(int row)
 {
@@ -36,37 +20,22 @@ void TfmListFax::RefreshFaxList(int row)
     if (m_polling)
         return;
     m_polling = true;
-    M->clear();
+    messageLog->clear();
 
     if (!m_dm.Conn.GetNewTransmissions()) {
         m_dm.Ui().ShowMessage(this, RefreshErrorMessage);
     } else {
-        const QStringList reply = m_dm.Conn.ReplyLines();
-        QStringList messages;
-        QString lastMessage;
-        for (const QString &line : reply) {
-            if (line.startsWith(QLatin1Char('S'))) {
-                const std::optional<int> number = changeNumber(line);
-                if (number && *number != m_lastTransNumber) {
-                    RebuildFaxQuery(row);
-                    m_lastTransNumber = *number;
-                }
-            } else if (line.startsWith(QLatin1Char('M'))) {
-                // "M " + sender + "," + process id + "," + a third field + "," + text; the text
-                // may hold commas of its own.
-                const QStringList fields = line.mid(2).split(QLatin1Char(','));
-                const QString sender = fields.value(0);
-                const QString processId = fields.value(1);
-                const QString text = fields.size() > 3 ? fields.mid(3).join(QLatin1Char(',')) : QString();
-                messages << ReceivedMessagePrefix + sender + QStringLiteral(" (PID: ") + processId
-                                + QStringLiteral("):")
-                         << text;
-                lastMessage = line;
+        const qdcore::PollReply reply = qdcore::ReadPollReply(m_dm.Conn.ReplyLines());
+        for (int number : reply.changeNumbers) {
+            if (number != m_lastTransNumber) {
+                RebuildFaxQuery(row);
+                m_lastTransNumber = number;
             }
         }
-        if (!messages.isEmpty()) {
-            M->setPlainText(messages.join(QLatin1Char('\n')));
-            showReceivedMessages(messages, lastMessage);
+        if (!reply.messages.isEmpty()) {
+            const QStringList lines = qdcore::ReceivedMessageLines(reply.messages);
+            messageLog->setPlainText(lines.join(QLatin1Char('\n')));
+            showReceivedMessages(lines, reply.messages.constLast());
         }
     }
 
@@ -76,13 +45,10 @@ void TfmListFax::RefreshFaxList(int row)
 
 // The messages of one poll in one window. The reply window (to the sender of the last message)
 // comes with the user messages; until then they are shown as a transmission message.
-void TfmListFax::showReceivedMessages(const QStringList &lines, const QString &lastMessage)
+void TfmListFax::showReceivedMessages(const QStringList &lines, const qdcore::UserMessage &lastMessage)
 {
     Q_UNUSED(lastMessage);
-    TfmError window(this);
-    window.SetCaption(TfmError::MessageCaption);
-    window.SetLines(lines);
-    m_dm.Ui().Exec(window);
+    m_dm.Ui().ShowReply(this, QDUiServices::TransmissionMessageCaption, lines);
 }
 
 // "Azzera gruppo" is offered while the document group holds documents.
@@ -105,5 +71,5 @@ void TfmListFax::timerTick()
 void TfmListFax::applyRefreshInterval()
 {
     const int interval = m_dm.UserConfig.RefreshMs;
-    Timer1->setInterval(interval > 0 ? interval : qdcore::UserConfig::RefreshDefault);
+    refreshTimer->setInterval(interval > 0 ? interval : qdcore::UserConfig::RefreshDefault);
 }

@@ -17,6 +17,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QToolButton>
 
 using namespace qdfaxlist;
@@ -67,6 +68,7 @@ bool TfmListFax::RebuildFaxQuery(int row)
             // so the check box tells what the list shows, and the list is built without it.
             m_dm.Ui().ShowMessage(this, filter.error);
             m_dm.UserConfig.FilterOn = false;
+            const QSignalBlocker quiet(cbxFiltro);
             cbxFiltro->setChecked(false);
             view.filterOn = false;
         } else {
@@ -85,21 +87,21 @@ bool TfmListFax::openQuery(const FaxListQuery &query, int row)
         return false;
     m_query = query;
     if (m_model->isCountKnown())
-        Label7->setText(QString::number(m_model->count()));
+        faxCount->setText(QString::number(m_model->count()));
     xdbgFax->goToRow(m_model->restoredRow());
     return true;
 }
 
 void TfmListFax::countChanged(int count)
 {
-    Label7->setText(QString::number(count));
+    faxCount->setText(QString::number(count));
 }
 
 void TfmListFax::databaseError(const QString &message, const QString &detail)
 {
     qWarning().noquote() << "fax list:" << message << "-" << detail;
     if (message == QLatin1String(CountErrorMessage))
-        Label7->setText(QStringLiteral("0"));
+        faxCount->setText(QStringLiteral("0"));
     m_dm.Ui().ShowMessage(this, message);
 }
 
@@ -122,9 +124,11 @@ void TfmListFax::openFieldFilter()
     TfmFiltroFax window(m_dm, ListTable(), this);
     if (m_dm.Ui().Exec(window) != QDialog::Accepted)
         return;
-    // Off and on again: the filter is on, stored, and the list is built with it.
-    cbxFiltro->setChecked(true);
-    filterCheckClicked();
+    // The filter is on, stored, and the list is built with it (checking the box does all that).
+    if (cbxFiltro->isChecked())
+        filterCheckClicked();
+    else
+        cbxFiltro->setChecked(true);
 }
 
 void TfmListFax::titleClicked(int column)
@@ -182,6 +186,8 @@ void TfmListFax::changeView(bool historic, bool trash, bool sectionButton)
     m_historicView = wasHistoric;
     m_trashView = wasTrash;
     m_section = wasSection;
+    const QSignalBlocker quiet[] = {QSignalBlocker(sbAttuale), QSignalBlocker(sbStorico), QSignalBlocker(sbClean),
+                                    QSignalBlocker(sbTrash)};     // putting them back is no new choice
     (m_historicView ? sbStorico : sbAttuale)->setChecked(true);
     (m_trashView ? sbTrash : sbClean)->setChecked(true);
     applyLook();

@@ -1,60 +1,20 @@
-// The data module on a real database through ODBC, the reference server over TCP and real
-// widgets (offscreen), with the scripted UI services answering its messages and windows.
+// The data module on a real database through ODBC and the reference server over TCP, with the
+// scripted UI services answering its messages and windows.
 #include "dmdb.h"
 #include "connectedusers.h"
 #include "scriptedui.h"
 #include "tempfiles.h"
 #include "serveddatabase.h"
-#include "tfmerror.h"
 
-#include <QComboBox>
-#include <QLineEdit>
-#include <QListWidget>
+#include <QDialog>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeWidget>
-#include <QVBoxLayout>
 
 #include <functional>
 #include <memory>
-
-using ComboLoader = std::function<void(TDmDB &, QComboBox *)>;
-Q_DECLARE_METATYPE(ComboLoader)
-
-namespace {
-
-QStringList items(const QComboBox *combo)
-{
-    QStringList out;
-    for (int i = 0; i < combo->count(); ++i)
-        out << combo->itemText(i);
-    return out;
-}
-
-// "ROOT{child{grandchild},child}" in tree order.
-QString render(QTreeWidgetItem *item)
-{
-    QString text = item->text(0);
-    if (item->childCount() == 0)
-        return text;
-    QStringList children;
-    for (int i = 0; i < item->childCount(); ++i)
-        children << render(item->child(i));
-    return text + QLatin1Char('{') + children.join(QLatin1Char(',')) + QLatin1Char('}');
-}
-
-QString render(const QTreeWidget &tree)
-{
-    QStringList roots;
-    for (int i = 0; i < tree.topLevelItemCount(); ++i)
-        roots << render(tree.topLevelItem(i));
-    return roots.join(QLatin1Char(','));
-}
-
-} // namespace
 
 class TestDmDB : public QObject
 {
@@ -66,11 +26,6 @@ private slots:
     void init();
     void cleanup();
 
-    void comboLoaders_data();
-    void comboLoaders();
-    void lookupErrorShowsMessageAndKeepsItems();
-    void trees();
-    void comboCheckOnFocusLeave();
     void identification_data();
     void identification();
     void serverSession();
@@ -126,147 +81,6 @@ std::unique_ptr<TDmDB> TestDmDB::module(const QString &user, const QString &type
     if (!dm->OpenDatabases(&error))
         qWarning() << "cannot open the databases:" << error;
     return dm;
-}
-
-void TestDmDB::comboLoaders_data()
-{
-    QTest::addColumn<QStringList>("who");      // user, type, department
-    QTest::addColumn<ComboLoader>("load");
-    QTest::addColumn<QStringList>("expected");
-
-    const QStringList user{"verdi", "U", "COMMERCIALE"};
-    const QStringList head{"rossi", "R", "COMMERCIALE"};
-    const QStringList admin{"admin", "A", "AMMINISTRAZIONE"};
-
-    QTest::newRow("departments of an ordinary user")
-        << user << ComboLoader([](TDmDB &dm, QComboBox *c) { dm.LoadGroups(c, false); }) << QStringList{"COMMERCIALE"};
-    QTest::newRow("every department")
-        << user << ComboLoader([](TDmDB &dm, QComboBox *c) { dm.LoadGroups(c, true); })
-        << QStringList{"AMMINISTRAZIONE", "COMMERCIALE", "TECNICO"};
-    QTest::newRow("users of a department head")
-        << head << ComboLoader([](TDmDB &dm, QComboBox *c) { dm.LoadUsers(c, false); })
-        << QStringList{"bianchi", "rossi", "verdi"};
-    QTest::newRow("users of an ordinary user")
-        << user << ComboLoader([](TDmDB &dm, QComboBox *c) { dm.LoadUsers(c, false); }) << QStringList{"verdi"};
-    QTest::newRow("every user, never PROPR")
-        << admin << ComboLoader([](TDmDB &dm, QComboBox *c) { dm.LoadUsers(c, false); })
-        << QStringList{"admin", "bianchi", "neri", "rossi", "verdi"};
-    QTest::newRow("books with owner, what the user sees")
-        << head << ComboLoader([](TDmDB &dm, QComboBox *c) { dm.LoadBooks(c, true, QString()); })
-        << QStringList{"ACME Spa | A | ==", "ACME Spa | P | rossi", "Bar dell'Angolo | A | ==",
-                       QString::fromUtf8("Caffè Città | G | COMMERCIALE"), "Elettra | P | rossi"};
-    QTest::newRow("personal distribution lists")
-        << user << ComboLoader([](TDmDB &dm, QComboBox *c) { dm.LoadDistribLists(c, false, QStringLiteral("P")); })
-        << QStringList{"Privati"};
-    QTest::newRow("lines of any other direction: every line")
-        << user << ComboLoader([](TDmDB &dm, QComboBox *c) { dm.LoadLines(c, QStringLiteral("X")); })
-        << QStringList{"linea1", "linea2", "linea3", "linea4"};
-    QTest::newRow("printers without server commands")
-        << user << ComboLoader([](TDmDB &dm, QComboBox *c) { dm.LoadPrinters(c, false); })
-        << QStringList{"archivia", "stampa"};
-    QTest::newRow("operation types")
-        << user << ComboLoader([](TDmDB &dm, QComboBox *c) { dm.LoadOperationTypes(c); })
-        << QStringList{"IS - Esegui comando", "MA - Invia e-mail", "ML - Lista utenti", "MM - Messaggio agli utenti"};
-    QTest::newRow("cover pages") << user << ComboLoader([](TDmDB &dm, QComboBox *c) { dm.LoadCovers(c); })
-                                 << QStringList{"moderna", "standard"};
-}
-
-void TestDmDB::comboLoaders()
-{
-    QFETCH(QStringList, who);
-    QFETCH(ComboLoader, load);
-    QFETCH(QStringList, expected);
-
-    auto dm = module(who[0], who[1], who[2]);
-    QComboBox combo;
-    combo.setEditable(true);
-    combo.addItem(QStringLiteral("vecchio"));
-    combo.setEditText(QStringLiteral("testo"));
-    load(*dm, &combo);
-    QCOMPARE(items(&combo), expected);
-    // Nothing is chosen: the window sets the value it wants.
-    QCOMPARE(combo.currentIndex(), -1);
-    QCOMPARE(combo.currentText(), QString());
-}
-
-void TestDmDB::lookupErrorShowsMessageAndKeepsItems()
-{
-    auto dm = module(QStringLiteral("admin"), QStringLiteral("A"), QStringLiteral("AMMINISTRAZIONE"));
-    QVERIFY(m_served.database().exec({QStringLiteral("alter table qdusers rename to qdusers_via")}));
-
-    // The users query fails: its message, and the departments already read stay in the tree.
-    m_ui->expectMessage(QStringLiteral("Errore nel caricamento reparti"));
-    QTreeWidget tree;
-    dm->FillDepartmentTree(&tree);
-    QCOMPARE(render(tree), QStringLiteral("REPARTI{AMMINISTRAZIONE,COMMERCIALE,TECNICO}"));
-
-    m_ui->expectMessage(QStringLiteral("Errore nel caricamento utenti"));
-    QComboBox combo;
-    combo.addItem(QStringLiteral("vecchio"));
-    dm->LoadUsers(&combo, true);
-    QCOMPARE(combo.count(), 0);
-
-    QVERIFY(m_served.database().exec({QStringLiteral("alter table qdusers_via rename to qdusers")}));
-    QVERIFY(m_ui->verifyAllUsed());
-}
-
-void TestDmDB::trees()
-{
-    auto dm = module(QStringLiteral("rossi"), QStringLiteral("R"), QStringLiteral("COMMERCIALE"));
-    QTreeWidget tree;
-    tree.addTopLevelItem(new QTreeWidgetItem({QStringLiteral("vecchio")}));
-    dm->FillBookTree(&tree, false);
-    QCOMPARE(render(tree), QString::fromUtf8("AZIENDALE{ACME Spa,Bar dell'Angolo},DI GRUPPO{Caffè Città [COMMERCIALE]},"
-                                             "PERSONALE{ACME Spa [rossi],Elettra [rossi]}"));
-    dm->FillDepartmentTree(&tree);
-    QCOMPARE(render(tree), QStringLiteral("REPARTI{AMMINISTRAZIONE{admin,neri},COMMERCIALE{bianchi,rossi,verdi},TECNICO}"));
-}
-
-void TestDmDB::comboCheckOnFocusLeave()
-{
-    auto dm = module(QStringLiteral("admin"), QStringLiteral("A"), QStringLiteral("AMMINISTRAZIONE"));
-    QWidget window;
-    auto *combo = new QComboBox(&window);
-    combo->setObjectName(QStringLiteral("cbReparto"));
-    combo->setEditable(true);
-    auto *other = new QLineEdit(&window);
-    auto *empty = new QComboBox(&window);
-    empty->setEditable(true);
-    auto *layout = new QVBoxLayout(&window);
-    layout->addWidget(combo);
-    layout->addWidget(other);
-    layout->addWidget(empty);
-    dm->LoadGroups(combo, true);
-    dm->InstallComboCheck(combo);
-    dm->InstallComboCheck(empty);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-
-    const auto leave = [&](QComboBox *box, const QString &text) {
-        box->setFocus();
-        box->setEditText(text);
-        other->setFocus();
-        QCoreApplication::processEvents();
-    };
-
-    // A value outside the list: the message, and the focus goes back.
-    m_ui->expectMessage(QStringLiteral("Valore non corretto. Scegli dall'elenco"));
-    leave(combo, QStringLiteral("VENDITE"));
-    QVERIFY(m_ui->verifyAllUsed());
-    QVERIFY(combo->hasFocus());
-
-    // One of the items, or nothing at all: accepted, the focus moves on.
-    leave(combo, QStringLiteral("TECNICO"));
-    QVERIFY(other->hasFocus());
-    leave(combo, QString());
-    QVERIFY(other->hasFocus());
-    QVERIFY(TDmDB::IsComboTextValid(combo));
-
-    // An empty list holds no valid value, not even an empty one.
-    m_ui->expectMessage(QStringLiteral("Valore non corretto. Scegli dall'elenco"));
-    leave(empty, QString());
-    QVERIFY(empty->hasFocus());
 }
 
 void TestDmDB::identification_data()
@@ -363,10 +177,7 @@ void TestDmDB::connectedUserItem()
 void TestDmDB::connectedUsers()
 {
     auto dm = module(QStringLiteral("rossi"), QStringLiteral("R"), QStringLiteral("COMMERCIALE"));
-    QListWidget list;
-    list.addItem(QStringLiteral("vecchio"));
-    QVERIFY(!dm->FillConnectedUsers(&list));    // not connected yet: nothing listed
-    QCOMPARE(list.count(), 0);
+    QVERIFY(!dm->ConnectedUsers());     // not connected yet: nothing listed
 
     QVERIFY(dm->ConnectServer());
     TQDMXConn other;
@@ -375,14 +186,15 @@ void TestDmDB::connectedUsers()
     other.SetUser(QStringLiteral("neri"));
     other.SetPassword(QStringLiteral("neri"));
     QVERIFY(other.Connect());
-    QVERIFY(dm->FillConnectedUsers(&list));
+    const std::optional<QStringList> list = dm->ConnectedUsers();
+    QVERIFY(list);
 
     // One item per connection in the item format; neri's connection exactly as the server lists it.
     const QRegularExpression format(QStringLiteral("^Utente:\\S+  PID:\\d+  IP:127\\.0\\.0\\.1  .+  .*$"));
     QStringList users;
-    for (int i = 0; i < list.count(); ++i) {
-        QVERIFY2(format.match(list.item(i)->text()).hasMatch(), qPrintable(list.item(i)->text()));
-        users << list.item(i)->text().section(QLatin1Char(' '), 0, 0);
+    for (const QString &item : *list) {
+        QVERIFY2(format.match(item).hasMatch(), qPrintable(item));
+        users << item.section(QLatin1Char(' '), 0, 0);
     }
     QVERIFY(users.contains(QStringLiteral("Utente:rossi")));
     QCOMPARE(users.count(QStringLiteral("Utente:neri")), 1);
@@ -392,10 +204,7 @@ void TestDmDB::connectedUsers()
     const QStringList f = neri.first().split(QLatin1Char(','));
     QCOMPARE(f.size(), 5);
     const QString expected = QStringLiteral("Utente:%1  PID:%2  IP:%3  %4  %5").arg(f[0], f[1], f[2], f[3], f[4]);
-    bool found = false;
-    for (int i = 0; i < list.count(); ++i)
-        found = found || list.item(i)->text() == expected;
-    QVERIFY2(found, qPrintable(expected));
+    QVERIFY2(list->contains(expected), qPrintable(expected));
 }
 
 void TestDmDB::transmissionWindows()
@@ -431,6 +240,13 @@ void TestDmDB::transmissionWindows()
                      QStringLiteral("TfmError"));
     dm->ShowTransmissionMessage();
     QCOMPARE(dm->Conn.ReplyCount(), 0);
+
+    // With the connection gone there is no reply to show: the window says what happened.
+    dm->Conn.Disconnect();
+    QVERIFY(!dm->Conn.Disconnect());
+    m_ui->expectExec(answer(QStringLiteral("Errore di trasmissione"), TDmDB::LostConnectionLines),
+                     QStringLiteral("TfmError"));
+    dm->ShowTransmissionError();
     QVERIFY(m_ui->verifyAllUsed());
     QCOMPARE(m_ui->prompts().at(0).caption, QStringLiteral("Errore di trasmissione"));
 }
@@ -454,7 +270,7 @@ void TestDmDB::userConfigThroughTheModule()
     // A store that fails shows the server's reply in the transmission error window.
     dm->UserConfig.ListScope = QStringLiteral("P");
     dm->Conn.Disconnect();
-    m_ui->expectExec([](QDialog &dialog) { return int(dialog.windowTitle() == TfmError::ErrorCaption); },
+    m_ui->expectExec([](QDialog &dialog) { return int(dialog.windowTitle() == QDUiServices::TransmissionErrorCaption); },
                      QStringLiteral("TfmError"));
     QVERIFY(!dm->SaveUserConfig());
     QVERIFY(m_ui->verifyAllUsed());

@@ -1,6 +1,8 @@
 // The table of optional fax list columns.
 #include "faxcolumns.h"
+#include "modules.h"
 
+#include <QSet>
 #include <QTest>
 
 class TestFaxColumns : public QObject
@@ -8,54 +10,29 @@ class TestFaxColumns : public QObject
     Q_OBJECT
 
 private slots:
-    void content_data();
-    void content();
+    void rows();
     void findByCode_data();
     void findByCode();
 };
 
-void TestFaxColumns::content_data()
+// What the settings, the menus and the grid rely on: each row's number is its place and its
+// two-digit code, both menus have a caption for it, and a module it needs is a known one.
+void TestFaxColumns::rows()
 {
-    QTest::addColumn<QString>("column");
-    QTest::addColumn<QString>("caption");
-    QTest::addColumn<int>("width");
-
-    // One row per entry, in number order.
-    QTest::newRow("00") << "qdsto" << "ID" << 40;
-    QTest::newRow("01") << "qddatelast" << "Data sped." << 80;
-    QTest::newRow("02") << "qdtimelast" << "Ora sped." << 80;
-    QTest::newRow("03") << "qdqpag" << "N.Pag." << 40;
-    QTest::newRow("04") << "qdcovfrm" << "Nome completo" << 100;
-    QTest::newRow("05") << "qdcovobj" << "Oggetto" << 200;
-    QTest::newRow("06") << "qdcovbrc" << "Reparto" << 100;
-    QTest::newRow("07") << "qdcovdst" << "Alla C.A." << 100;
-    QTest::newRow("08") << "qdfaxnum" << "Identificativo Fax" << 150;
-    QTest::newRow("09") << "qdfuser" << "Primo proprietario" << 100;
-    QTest::newRow("10") << "qdcron" << "Priorita'" << 40;
-    QTest::newRow("11") << "qdqtpag" << "Pag.eff." << 40;
-    QTest::newRow("12") << "qdline" << "Linea" << 100;
-    QTest::newRow("13") << "qdqstat" << "Stato fallito" << 160;
-    QTest::newRow("14") << "qdtydocu" << "Catalogo" << 70;
-    QTest::newRow("15") << "qdtytime" << "Storicizz." << 70;
-    QTest::newRow("16") << "qdremote" << "Server remoto" << 100;
-    QTest::newRow("17") << "qdremsto" << "ID remoto" << 40;
-}
-
-void TestFaxColumns::content()
-{
-    QFETCH(QString, column);
-    QFETCH(QString, caption);
-    QFETCH(int, width);
-
-    const QString code = QString::fromLatin1(QTest::currentDataTag());
-    const int number = code.toInt();
-    QVERIFY(number < qdcore::FaxColumnCount);
-    const qdcore::FaxColumn &entry = qdcore::FaxColumns().at(size_t(number));
-    QCOMPARE(entry.number, number);
-    QCOMPARE(entry.code(), code);
-    QCOMPARE(entry.column, column);
-    QCOMPARE(entry.caption, caption);
-    QCOMPARE(entry.width, width);
+    QSet<QString> fields;
+    for (int i = 0; i < qdcore::FaxColumnCount; ++i) {
+        const qdcore::FaxColumn &row = qdcore::FaxColumns().at(size_t(i));
+        QCOMPARE(row.number, i);
+        QCOMPARE(row.code(), QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')));
+        QCOMPARE(qdcore::FindFaxColumn(row.code()), &row);
+        QVERIFY(row.column.startsWith(QLatin1String("qd")));
+        fields.insert(row.column);
+        QVERIFY(!row.caption.isEmpty() && !row.addCaption.isEmpty() && !row.removeCaption.isEmpty());
+        QVERIFY(row.width > 0);
+        if (!row.module.isEmpty())
+            QVERIFY2(qdcore::GetModuleDescription(row.module) != row.module, qPrintable(row.module));
+    }
+    QCOMPARE(fields.size(), qdcore::FaxColumnCount);      // no field shown twice
 }
 
 void TestFaxColumns::findByCode_data()

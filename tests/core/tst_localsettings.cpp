@@ -4,6 +4,7 @@
 #include "runstate.h"
 #include "scrambler.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -136,13 +137,22 @@ void TestLocalSettings::ownerOnly()
 
 void TestLocalSettings::updateDoesNotClobberUnreadableFile()
 {
-    if (::geteuid() == 0)
-        QSKIP("root reads every file");
-    const QString path = m_dir.filePath(QStringLiteral("locked.ini"));
-    QVERIFY(writeFile(path, "user=rossi\nextbase=fax\n", 0200));
-    QVERIFY(!LocalSettings::Update(path, {{"mantieni", "N"}}));
-    ::chmod(QFile::encodeName(path).constData(), 0600);
-    QCOMPARE(readAll(path), QByteArray("user=rossi\nextbase=fax\n"));
+    // Something in the file's place that nobody can read as a file, root included: left alone.
+    const QString folder = m_dir.filePath(QStringLiteral("folder.ini"));
+    QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("folder.ini")));
+    QVERIFY(writeFile(folder + QStringLiteral("/inside"), "user=rossi\n", 0600));
+    QVERIFY(!LocalSettings::Update(folder, {{"mantieni", "N"}}));
+    QVERIFY(QFileInfo(folder).isDir());
+    QVERIFY(QFile::exists(folder + QStringLiteral("/inside")));
+
+    // A file its owner may not read (root reads every file, so this needs another user).
+    if (::geteuid() != 0) {
+        const QString path = m_dir.filePath(QStringLiteral("locked.ini"));
+        QVERIFY(writeFile(path, "user=rossi\nextbase=fax\n", 0200));
+        QVERIFY(!LocalSettings::Update(path, {{"mantieni", "N"}}));
+        ::chmod(QFile::encodeName(path).constData(), 0600);
+        QCOMPARE(readAll(path), QByteArray("user=rossi\nextbase=fax\n"));
+    }
 
     // A missing file starts empty.
     const QString missing = m_dir.filePath(QStringLiteral("missing.ini"));

@@ -157,18 +157,23 @@ void TestDbConnection::redactsPasswords_data()
 {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("data source name") << QStringLiteral("qdmx") << QStringLiteral("qdmx");
+    QTest::addColumn<QStringList>("lines");     // as the parameters window lists them
+    QTest::newRow("data source name") << QStringLiteral("qdmx") << QStringLiteral("qdmx") << QStringList{"DSN=qdmx"};
     QTest::newRow("Pwd") << QStringLiteral("DRIVER={PostgreSQL Unicode};Server=h;Uid=u;Pwd=secret;Port=5")
-                         << QStringLiteral("DRIVER={PostgreSQL Unicode};Server=h;Uid=u;Pwd=***;Port=5");
+                         << QStringLiteral("DRIVER={PostgreSQL Unicode};Server=h;Uid=u;Pwd=***;Port=5")
+                         << QStringList{"DRIVER={PostgreSQL Unicode}", "Server=h", "Uid=u", "Pwd=***", "Port=5"};
     QTest::newRow("Password, braces") << QStringLiteral("DSN=x;password={a;b}}c};Uid=u")
-                                      << QStringLiteral("DSN=x;password=***;Uid=u");
+                                      << QStringLiteral("DSN=x;password=***;Uid=u")
+                                      << QStringList{"DSN=x", "password=***", "Uid=u"};
 }
 
 void TestDbConnection::redactsPasswords()
 {
     QFETCH(QString, source);
     QFETCH(QString, expected);
+    QFETCH(QStringList, lines);
     QCOMPARE(redactConnectionString(source), expected);
+    QCOMPARE(connectionParameterLines(source), lines);
 }
 
 QTEST_GUILESS_MAIN(TestDbConnection)

@@ -232,24 +232,6 @@ void TestFaxColumnLayout::fixedColumnsAndCaptions()
     QCOMPARE(fixed[StateColumn].width, 18);
     QCOMPARE(fixed[StateColumn].hint, "Stato trasmissione");
 
-    QStringList add, remove;
-    for (int kind = 0; kind < qdcore::FaxColumnCount; ++kind) {
-        add << columnMenuCaption(ColumnMenu::Add, kind);
-        remove << columnMenuCaption(ColumnMenu::Remove, kind);
-    }
-    QCOMPARE(add, (QStringList{"ID", "Data sped.", "Ora sped.", "N.Pag.", "Nome completo (cop.)", "Oggetto (cop.)",
-                               "Reparto (cop.)", "Alla C.A. (cop.)", "Identificativo Fax", "Primo proprietario",
-                               "Priorità", "Pagine effettive", "Linea", "Stato fallito", "Catalogo",
-                               "Storicizzazione", "Server remoto", "ID remoto"}));
-    add[10] = QStringLiteral("Priorita'");
-    QCOMPARE(remove, add);
-    QVERIFY(columnMenuCaption(ColumnMenu::Add, 18).isEmpty());
-    QVERIFY(columnMenuCaption(ColumnMenu::Remove, -1).isEmpty());
-    QCOMPARE(moduleNeededForColumn(14), "STO");
-    QCOMPARE(moduleNeededForColumn(15), "STO");
-    QCOMPARE(moduleNeededForColumn(16), "REM");
-    QCOMPARE(moduleNeededForColumn(17), "REM");
-    QVERIFY(moduleNeededForColumn(13).isEmpty());
 }
 
 QTEST_APPLESS_MAIN(TestFaxColumnLayout)

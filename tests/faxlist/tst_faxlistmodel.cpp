@@ -637,7 +637,11 @@ void TestFaxListModel::countFailureIsReported()
     QCOMPARE(model->queryCount(), queries);
     QTRY_COMPARE(errors.size(), 2);
     QCOMPARE(errors.at(1).first().toString(), "Errore Lista Fax");
-    QTest::qWait(20);
+    // Whatever the model queued before this marker has been delivered once the marker is: no
+    // second report of the same page.
+    bool drained = false;
+    QMetaObject::invokeMethod(model.get(), [&drained] { drained = true; }, Qt::QueuedConnection);
+    QTRY_VERIFY(drained);
     QCOMPARE(errors.size(), 2);
 }
 

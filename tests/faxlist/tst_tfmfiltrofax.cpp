@@ -63,17 +63,17 @@ QString controls(const TfmFiltroFax &w)
         on << QStringLiteral("whole %1").arg(int(w.cbxIntero->isChecked()));
     if (w.cbxOggi->isChecked())
         on << QStringLiteral("today");
-    const QListWidgetItem *item = w.ListBox1->currentItem();
+    const QListWidgetItem *item = w.fieldList->currentItem();
     const QString field = item ? item->text() : QStringLiteral("-");
     return field + QStringLiteral(": ") + on.join(QStringLiteral(", "));
 }
 
 void clickField(TfmFiltroFax &w, const QString &caption)
 {
-    const QList<QListWidgetItem *> found = w.ListBox1->findItems(caption, Qt::MatchExactly);
+    const QList<QListWidgetItem *> found = w.fieldList->findItems(caption, Qt::MatchExactly);
     QVERIFY2(found.size() == 1, qPrintable(caption));
-    w.ListBox1->scrollToItem(found.first());
-    QTest::mouseClick(w.ListBox1->viewport(), Qt::LeftButton, {}, w.ListBox1->visualItemRect(found.first()).center());
+    w.fieldList->scrollToItem(found.first());
+    QTest::mouseClick(w.fieldList->viewport(), Qt::LeftButton, {}, w.fieldList->visualItemRect(found.first()).center());
 }
 
 } // namespace
@@ -191,14 +191,14 @@ void TestFiltroFax::fieldsByModule()
     const QStringList always{"0 Data fax", "1 Proprietario", "2 Primo proprietario", "3 Esterno", "4 Data spedizione",
                              "5 Identificativo fax", "6 Nome completo (copertina)", "7 Oggetto (copertina)",
                              "8 Destinatario (copertina)", "9 Reparto (copertina)", "10 Commento (copertina)"};
-    QCOMPARE(captions(window.ListBox1), always + extra);
+    QCOMPARE(captions(window.fieldList), always + extra);
 
     // A screen reader reads each input by its caption.
     const auto name = [](QWidget *w) {
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
         return iface ? iface->text(QAccessible::Name) : QString();
     };
-    QCOMPARE(name(window.ListBox1), QStringLiteral("Campo ricerca"));
+    QCOMPARE(name(window.fieldList), QStringLiteral("Campo ricerca"));
     QCOMPARE(name(window.dpDataDa), QStringLiteral("Da Data:"));
     QCOMPARE(name(window.dpDataAl), QStringLiteral("A Data:"));
     QCOMPARE(name(window.edTesto), QStringLiteral("Contiene:"));

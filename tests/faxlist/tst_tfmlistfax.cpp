@@ -12,6 +12,7 @@
 #include "tfmfiltrofax.h"
 #include "tfmlistfax.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QToolButton>
@@ -44,6 +45,7 @@ private slots:
     void radiosRequeryAfterCreation();
     void headerShowsUser_data();
     void headerShowsUser();
+    void screenReaderReadsAndToggles();
     void fieldFilter();
     void filterOnTodaysDate();
     void sectionsAndTrash();
@@ -258,6 +260,65 @@ void TestTfmListFax::headerShowsUser()
     QCOMPARE(listwin::labelText(*w, QStringLiteral("Label6")), QStringLiteral("FAX in elenco: "));
 }
 
+namespace {
+
+QAccessibleInterface *accessible(TfmListFax &w, const char *name)
+{
+    return QAccessible::queryAccessibleInterface(w.findChild<QWidget *>(QLatin1String(name)));
+}
+
+// What a screen reader reads for a label that shows a value: its caption (the label it is
+// labelled by), then the value itself as the label's name.
+QStringList readAloud(TfmListFax &w, const char *name)
+{
+    QAccessibleInterface *value = accessible(w, name);
+    QStringList read;
+    for (const auto &[other, relation] : value->relations(QAccessible::Label))
+        read << other->text(QAccessible::Name);
+    return read << value->text(QAccessible::Name);
+}
+
+// A screen reader's "Toggle" on the control with that name.
+void toggle(TfmListFax &w, const char *name)
+{
+    QAccessibleActionInterface *actions = accessible(w, name)->actionInterface();
+    QVERIFY(actions);
+    QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    actions->doAction(QAccessibleActionInterface::toggleAction());
+}
+
+} // namespace
+
+// Through the accessibility interfaces, as a screen reader reads and operates the window: the
+// header's values and the count are read with their captions; toggling a radio button, a section
+// or the trash applies the choice as a click does.
+void TestTfmListFax::screenReaderReadsAndToggles()
+{
+    auto dm = m_fixture.login(*m_ui, QStringLiteral("admin"));
+    auto w = window(*dm);
+    w->show();
+    QCOMPARE(readAloud(*w, "utente"), (QStringList{"Utente:", "admin"}));
+    QCOMPARE(readAloud(*w, "gruppo"), (QStringList{"Gruppo:", "AMMINISTRAZIONE"}));
+    QCOMPARE(readAloud(*w, "tipo"), (QStringList{"Accesso:", "Amministratore"}));
+    QCOMPARE(readAloud(*w, "nome"), (QStringList{"Nome:", dm->UserName}));
+    QCOMPARE(readAloud(*w, "Label7"), (QStringList{"FAX in elenco: ", "10"}));
+
+    toggle(*w, "rbSpediti");
+    QVERIFY(w->findChild<QRadioButton *>(QStringLiteral("rbSpediti"))->isChecked());
+    QCOMPARE(readAloud(*w, "Label7").last(), QStringLiteral("4"));
+    toggle(*w, "sbStorico");
+    QVERIFY(w->HistoricView());
+    QCOMPARE(w->ListTable(), QStringLiteral("qdhistorysto"));
+    QCOMPARE(w->Grid()->palette().color(QPalette::Base), TfmListFax::HistoricSectionColor);
+    toggle(*w, "sbTrash");
+    QVERIFY(w->TrashView());
+    QVERIFY(w->windowTitle().contains(QStringLiteral("CESTINO")));
+    toggle(*w, "sbAttuale");
+    toggle(*w, "sbClean");
+    QVERIFY(!w->HistoricView() && !w->TrashView());
+    QCOMPARE(readAloud(*w, "Label7").last(), QStringLiteral("4"));
+}
+
 // The field filter: "Filtro campi" opens the filter window for the list's table; its "OK" turns
 // the filter on and the list follows; the check box turns it off again.
 void TestTfmListFax::fieldFilter()
@@ -271,9 +332,9 @@ void TestTfmListFax::fieldFilter()
     m_ui->expectExec(
         [](QDialog &dialog) {
             auto &filter = static_cast<TfmFiltroFax &>(dialog);
-            for (int i = 0; i < filter.ListBox1->count(); ++i) {
-                if (filter.ListBox1->item(i)->data(Qt::UserRole).toInt() == 3)   // qdext
-                    filter.ListBox1->setCurrentRow(i);
+            for (int i = 0; i < filter.fieldList->count(); ++i) {
+                if (filter.fieldList->item(i)->data(Qt::UserRole).toInt() == 3)   // qdext
+                    filter.fieldList->setCurrentRow(i);
             }
             filter.edTesto->setText(QStringLiteral("ditta 1"));
             filter.bbOK->click();
@@ -332,7 +393,9 @@ void TestTfmListFax::sectionsAndTrash()
     auto *delegate = w->Grid()->findChild<FaxCellDelegate *>();
     QVERIFY(delegate);
     QCOMPARE(w->windowTitle(), QStringLiteral("ELENCO FAX - SEZIONE: ATTUALE - Connesso a QDMX-TEST"));
-    QCOMPARE(delegate->section(), ListSection::Initial);
+    // The grid starts in the colour of its section.
+    QCOMPARE(delegate->section(), ListSection::Current);
+    QCOMPARE(w->Grid()->palette().color(QPalette::Base), TfmListFax::CurrentSectionColor);
     QVERIFY(w->findChild<QToolButton *>(QStringLiteral("sbAttuale"))->isChecked());
     QVERIFY(w->findChild<QToolButton *>(QStringLiteral("sbClean"))->isChecked());
     QAction *move = listwin::action(*w, QStringLiteral("miPassaStorico"));

@@ -5,10 +5,12 @@
 #include "tst_tfmlistfax_support.h"
 
 #include "faxcolumnlayout.h"
+#include "faxcolumns.h"
 #include "tfmlistfax_grid.h"
 #include "faxlistcolumns.h"
 #include "faxlistmodel.h"
 #include "qdutil.h"
+#include "tfmerror.h"
 #include "tfmlistfax.h"
 
 #include <QAction>
@@ -18,6 +20,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTest>
 
@@ -35,6 +38,7 @@ private slots:
 
     void defaultColumns();
     void addAndRemoveColumns();
+    void everyColumnAgrees();
     void roundTripThroughServer();
     void closeWithoutConnection();
 
@@ -164,6 +168,43 @@ void TestTfmListFaxColumns::addAndRemoveColumns()
     QCOMPARE(listwin::action(w, QStringLiteral("miAddCol10"))->text(), QString::fromUtf8("Priorità"));
 }
 
+// Each optional column as its row describes it: its items in both menus, the module it needs, its
+// header and width once added, and the history field its cells show.
+void TestTfmListFaxColumns::everyColumnAgrees()
+{
+    auto dm = m_fixture.login(*m_ui, QStringLiteral("admin"), QStringList{"SMS"});
+    TfmListFax w(*dm);
+    openGridMenu(w);
+    for (const qdcore::FaxColumn &row : qdcore::FaxColumns()) {
+        QAction *add = listwin::action(w, QStringLiteral("miAddCol") + row.code());
+        QAction *remove = listwin::action(w, QStringLiteral("miDelCol") + row.code());
+        QCOMPARE(add->text(), row.addCaption);
+        QCOMPARE(remove->text(), row.removeCaption);
+        // Without its module a column cannot be added; the rest can, unless shown already.
+        const int shownAt = extraTitles(w).indexOf(row.caption);
+        QCOMPARE(add->isEnabled(), row.module.isEmpty() && shownAt < 0);
+        QCOMPARE(remove->isEnabled(), shownAt >= 0);
+    }
+    dm->Modules.setLines({QStringLiteral("STO"), QStringLiteral("REM")});
+    for (const qdcore::FaxColumn &row : qdcore::FaxColumns()) {
+        openGridMenu(w);
+        QAction *add = listwin::action(w, QStringLiteral("miAddCol") + row.code());
+        int column = FixedColumnCount + int(extraTitles(w).indexOf(row.caption));
+        if (column < FixedColumnCount) {
+            QVERIFY2(add->isEnabled(), qPrintable(row.code()));
+            add->trigger();
+            column = w.Model()->columnCount() - 1;
+            QCOMPARE(w.Grid()->columnWidth(column), row.width);
+        }
+        QCOMPARE(w.Model()->headerData(column, Qt::Horizontal).toString(), row.caption);
+        QCOMPARE(w.Model()->data(w.Model()->index(0, column)), w.Model()->value(0, row.column));
+        openGridMenu(w);
+        QVERIFY(!add->isEnabled());
+        QVERIFY(listwin::action(w, QStringLiteral("miDelCol") + row.code())->isEnabled());
+    }
+    QCOMPARE(w.Model()->columnCount(), FixedColumnCount + qdcore::FaxColumnCount);
+}
+
 // Columns, widths, choices, the field filter, place and size go to the server at closing and
 // come back at the next start.
 void TestTfmListFaxColumns::roundTripThroughServer()
@@ -240,12 +281,18 @@ void TestTfmListFaxColumns::closeWithoutConnection()
     w.AddExtraColumn(9);
     dm->Conn.Disconnect();
 
-    // The storing fails, then the disconnection: each shows the transmission error window.
-    const auto shown = [](QDialog &) { return int(QDialog::Accepted); };
+    // The storing fails, then the disconnection: each shows the transmission error window, the
+    // second one (with no reply to show) saying that the connection is gone.
+    QStringList said;
+    const auto shown = [&said](QDialog &dialog) {
+        said = static_cast<TfmError &>(dialog).Memo1->toPlainText().split(QLatin1Char('\n'));
+        return int(QDialog::Accepted);
+    };
     m_ui->expectExec(shown, QStringLiteral("TfmError")).expectExec(shown, QStringLiteral("TfmError"));
     w.close();
     QVERIFY(m_ui->verifyAllUsed());
     QCOMPARE(m_ui->prompts().last().caption, QStringLiteral("Errore di trasmissione"));
+    QCOMPARE(said, TDmDB::LostConnectionLines);
     QVERIFY(!QFile::exists(temporary));
     QVERIFY(dm->UserConfig.Lines.contains(QStringLiteral("09-100")));
 }

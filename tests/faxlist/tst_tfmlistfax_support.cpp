@@ -105,13 +105,15 @@ std::unique_ptr<TDmDB> ListWinFixture::login(ScriptedUi &ui, const QString &user
     dm->Password = passwordOf(user);
     dm->ServerHost = QStringLiteral("127.0.0.1");
     dm->ServerPort = m_served.port();
+    // A login that fails fails the test: nothing after it would say anything.
+    const auto failed = [](const QString &what) { QTest::qFail(qPrintable(what), __FILE__, __LINE__); };
     QString error;
     if (!dm->OpenDatabases(&error))
-        qWarning() << "cannot open the databases:" << error;
-    if (dm->VerifyUser(user, dm->Password, &error) != TDmDB::UserCheck::Verified)
-        qWarning() << "cannot verify" << user << error;
-    if (!dm->ConnectServer(&error))
-        qWarning() << "cannot log in as" << user << error;
+        failed(QStringLiteral("cannot open the databases: ") + error);
+    else if (dm->VerifyUser(user, dm->Password, &error) != TDmDB::UserCheck::Verified)
+        failed(QStringLiteral("cannot verify %1: %2").arg(user, error));
+    else if (!dm->ConnectServer(&error))
+        failed(QStringLiteral("cannot log in as %1: %2").arg(user, error));
     dm->LoadModules();
     if (modules)
         dm->Modules.setLines(*modules);

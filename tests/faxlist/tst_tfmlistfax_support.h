@@ -44,7 +44,7 @@ public:
     // A data module logged in as `user` (password as in the seed), with its modules and its
     // configuration loaded from the server, answering through `ui`. A user the server keeps no
     // configuration for gets the default one stored at once, with its message expected here.
-    // `modules`, when given, replaces the server's module list.
+    // `modules`, when given, replaces the server's module list. A login that fails fails the test.
     std::unique_ptr<TDmDB> login(ScriptedUi &ui, const QString &user,
                                  const std::optional<QStringList> &modules = std::nullopt);
 

@@ -9,39 +9,14 @@
 #include "testserver.h"
 
 #include <QDate>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
 #include <memory>
 
 namespace {
-
-// Waits (generously) until a query's first value equals the expected one; returns what it saw.
-QVariant WaitForValue(qddb::QDDatabase &db, const QString &sql, const QVariantList &binds, const QVariant &expected)
-{
-    QVariant seen;
-    QDeadlineTimer deadline(20000);
-    while (!deadline.hasExpired()) {
-        {
-            QSqlQuery q(db.db);
-            q.prepare(sql);
-            for (const QVariant &b : binds)
-                q.addBindValue(b);
-            if (q.exec() && q.next())
-                seen = q.value(0);
-            else
-                seen = QVariant();
-        }
-        if (seen.toString() == expected.toString())
-            break;
-        QThread::msleep(50);
-    }
-    return seen;
-}
 
 QVariant Value(qddb::QDDatabase &db, const QString &sql, const QVariantList &binds = {})
 {
@@ -188,8 +163,8 @@ private slots:
 
         // The simulated line sends one and fails the other; the change counter moves.
         const QString state = QStringLiteral("select qdstat from qdhistory where qdsto = ?");
-        QCOMPARE(WaitForValue(m_odbc, state, {good}, QStringLiteral("S")).toString(), QStringLiteral("S"));
-        QCOMPARE(WaitForValue(m_odbc, state, {bad}, QStringLiteral("F")).toString(), QStringLiteral("F"));
+        QTRY_COMPARE_WITH_TIMEOUT(Value(m_odbc, state, {good}).toString(), QStringLiteral("S"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(Value(m_odbc, state, {bad}).toString(), QStringLiteral("F"), 20000);
         QVERIFY(!Value(m_odbc, QStringLiteral("select qdqstat from qdhistory where qdsto = ?"), {bad}).toString().isEmpty());
         QVERIFY(conn->GetNewTransmissions());
         QVERIFY(!conn->ReplyLines().contains(counterBefore));

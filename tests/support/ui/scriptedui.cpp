@@ -1,5 +1,7 @@
 #include "scriptedui.h"
 
+#include "tfmerror.h"
+
 #include <QDebug>
 #include <QDialog>
 #include <QTest>
@@ -222,6 +224,12 @@ std::optional<ScriptedUi::Expectation> ScriptedUi::take(const Prompt &prompt)
 void ScriptedUi::ShowMessage(QWidget *, const QString &text, const QString &caption)
 {
     take(Prompt{Kind::Message, caption, text});
+}
+
+// The real reply window, run as any modal window of the script.
+void ScriptedUi::ShowReply(QWidget *parent, const QString &caption, const QStringList &lines)
+{
+    TfmError::Show(*this, parent, caption, lines);
 }
 
 bool ScriptedUi::AskYesNo(QWidget *, const QString &caption, const QString &text)

@@ -89,6 +89,8 @@ public:
     // ---- QDUiServices --------------------------------------------------------------------------
     void ShowMessage(QWidget *parent, const QString &text, const QString &caption = QString()) override;
     bool AskYesNo(QWidget *parent, const QString &caption, const QString &text) override;
+    // The reply window (TfmError) comes as a modal window: expectExec with its object name.
+    void ShowReply(QWidget *parent, const QString &caption, const QStringList &lines) override;
     QString OpenFileName(QWidget *parent, const QString &caption, const QString &directory,
                          const QString &filter) override;
     QString SaveFileName(QWidget *parent, const QString &caption, const QString &directory,

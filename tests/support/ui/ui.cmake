@@ -5,4 +5,4 @@ add_library(qdmx_testui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/guitest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/guitest.h)
 target_include_directories(qdmx_testui PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(qdmx_testui PUBLIC qdmx_core Qt6::Widgets Qt6::Test)
+target_link_libraries(qdmx_testui PUBLIC qdmx_widgets Qt6::Widgets Qt6::Test)

@@ -1,6 +1,7 @@
 #include "qtuiservices.h"
 
 #include "qdutil.h"
+#include "tfmerror.h"
 
 #include <QDesktopServices>
 #include <QDialog>
@@ -28,6 +29,11 @@ bool QDQtUiServices::AskYesNo(QWidget *parent, const QString &caption, const QSt
                     QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
+}
+
+void QDQtUiServices::ShowReply(QWidget *parent, const QString &caption, const QStringList &lines)
+{
+    TfmError::Show(*this, parent, caption, lines);
 }
 
 QString QDQtUiServices::OpenFileName(QWidget *parent, const QString &caption, const QString &directory,

@@ -2,13 +2,13 @@
 
 #include "dmdb.h"
 #include "formlook.h"
-#include "keyedtable.h"
-#include "localsettings.h"
+#include "lookupwidgets.h"
+#include "lookups.h"
 #include "qdresize.h"
+#include "usersettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDebug>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -78,11 +78,11 @@ void TfmUserAlone::buildForm()
     TrackBar1->setPageStep(10);
     TrackBar1->setTickPosition(QSlider::TicksBelow);
     TrackBar1->setTickInterval(10);
-    Label10 = new QLabel(this);
-    Label10->setObjectName(QStringLiteral("Label10"));
-    Label10->setMinimumWidth(Label10->fontMetrics().horizontalAdvance(QStringLiteral("0000")));
-    Label10->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    connect(TrackBar1, &QSlider::valueChanged, Label10, qOverload<int>(&QLabel::setNum));
+    priorityNumber = new QLabel(this);
+    priorityNumber->setObjectName(QStringLiteral("Label10"));
+    priorityNumber->setMinimumWidth(priorityNumber->fontMetrics().horizontalAdvance(QStringLiteral("0000")));
+    priorityNumber->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    connect(TrackBar1, &QSlider::valueChanged, priorityNumber, qOverload<int>(&QLabel::setNum));
 
     auto *fields = new QFormLayout;
     fields->addRow(caption(this, QStringLiteral("Nome completo:"), dbeNome), dbeNome);
@@ -96,7 +96,7 @@ void TfmUserAlone::buildForm()
     fields->addRow(caption(this, QStringLiteral("Minuti refresh:"), eRefresh), numbers);
     auto *priority = new QHBoxLayout;
     priority->addWidget(TrackBar1, 1);
-    priority->addWidget(Label10);
+    priority->addWidget(priorityNumber);
     fields->addRow(caption(this, QStringLiteral("Priorità default:"), TrackBar1), priority);
 
     // Temporary transfer of the user's faxes to another user.
@@ -109,8 +109,8 @@ void TfmUserAlone::buildForm()
     cbUserTemp->setEditable(true);
     cbUserTemp->setInsertPolicy(QComboBox::NoInsert);
     cbUserTemp->setAccessibleName(cbxVacation->text());
-    m_dm.LoadUsers(cbUserTemp, true);
-    m_dm.InstallComboCheck(cbUserTemp);
+    qdwidgets::FillCombo(cbUserTemp, qddb::LoadUsers(m_dm.ODBCqdmx, m_dm.Scope(), true), m_dm.Ui());
+    qdwidgets::InstallComboCheck(cbUserTemp, m_dm.Ui());
     connect(cbxVacation, &QCheckBox::toggled, this, &TfmUserAlone::setVacationEnabled);
     auto *vacation = new QHBoxLayout(gbVacation);
     vacation->addWidget(cbxVacation);
@@ -150,14 +150,6 @@ void TfmUserAlone::buildForm()
     voice->addWidget(cbTTS, 1);
     voice->addWidget(sbTTS);
     gbVoice->setEnabled(false);
-    using K = qdcore::LocalSettings;
-    K settings;
-    if (settings.Load(m_dm.LocalIniFile)) {
-        // Shown as stored, so that "OK" writes them back unchanged.
-        cbxTTS->setChecked(settings.Value(K::KeyTts) == QLatin1String("S"));
-        if (!settings.Value(K::KeyTtsVoice).isEmpty())
-            cbTTS->addItem(settings.Value(K::KeyTtsVoice));
-    }
 
     QHBoxLayout *buttons = qdform::OkCancelRow(this, bbOK, bbAnnulla);
     connect(bbOK, &QPushButton::clicked, this, &TfmUserAlone::bbOKClick);
@@ -170,32 +162,30 @@ void TfmUserAlone::buildForm()
     layout->addStretch();
     layout->addLayout(buttons);
     resize(460, 0);
-
-    const qdcore::UserConfig &config = m_dm.UserConfig;
-    eRefresh->setValue(config.RefreshMinutes);
-    eTempt->setValue(config.DefaultTries);
-    TrackBar1->setValue(config.DefaultPriority);
-    Label10->setNum(TrackBar1->value());
 }
 
 void TfmUserAlone::readRow()
 {
-    qddb::KeyedTable users(m_dm.ODBCqdmx, QStringLiteral("qdusers"));
-    const std::optional<QSqlRecord> row = users.locate({m_dm.User});
-    m_rowFound = row.has_value();
-    if (!row) {
-        if (!users.error().isEmpty())
-            qWarning().noquote() << "qdusers:" << users.error();
+    const std::optional<qdcore::UserSettings> settings = qdcore::ReadUserSettings(m_dm);
+    m_rowFound = settings.has_value();
+    if (!settings) {
         setVacationEnabled(false);
         return;
     }
-    dbeNome->setText(row->value(QStringLiteral("qdname")).toString());
-    dbeMail->setText(row->value(QStringLiteral("qdemail")).toString());
-    const bool vacation = row->value(QStringLiteral("qdvacatok")).toString() == QLatin1String("T");
-    cbxVacation->setChecked(vacation);
-    setVacationEnabled(vacation);
-    if (vacation)
-        cbUserTemp->setEditText(row->value(QStringLiteral("qdvacation")).toString());
+    dbeNome->setText(settings->name);
+    dbeMail->setText(settings->email);
+    cbxVacation->setChecked(settings->vacation);
+    setVacationEnabled(settings->vacation);
+    if (settings->vacation)
+        cbUserTemp->setEditText(settings->vacationUser);
+    eRefresh->setValue(settings->refreshMinutes);
+    eTempt->setValue(settings->defaultTries);
+    TrackBar1->setValue(settings->defaultPriority);
+    priorityNumber->setNum(TrackBar1->value());
+    // The voice choice is shown as stored, so that "OK" writes it back unchanged.
+    cbxTTS->setChecked(settings->speech);
+    if (!settings->voice.isEmpty())
+        cbTTS->addItem(settings->voice);
 }
 
 void TfmUserAlone::setVacationEnabled(bool enabled)
@@ -210,20 +200,10 @@ void TfmUserAlone::setVacationEnabled(bool enabled)
 
 void TfmUserAlone::bbCambiaClick()
 {
-    const QString old = edPass->text();
-    const QString chosen = edNewPass->text();
-    if (old != m_dm.Password || chosen != edRePass->text() || chosen == old) {
-        m_dm.Ui().ShowMessage(this, WrongDataMessage);
-    } else {
-        qddb::KeyedTable users(m_dm.ODBCqdmx, QStringLiteral("qdusers"));
-        // A row that vanished in the meantime is no success either.
-        if (users.update({m_dm.User}, {{QStringLiteral("qdpass"), chosen}}) && users.rowsAffected() != 0) {
-            m_dm.Password = chosen;
-            m_dm.Ui().ShowMessage(this, PasswordChangedMessage);
-        } else {
-            qWarning().noquote() << "qdusers: password not changed:" << users.error();
-            m_dm.Ui().ShowMessage(this, PasswordErrorMessage);
-        }
+    switch (qdcore::ChangePassword(m_dm, edPass->text(), edNewPass->text(), edRePass->text())) {
+    case qdcore::PasswordChange::Changed: m_dm.Ui().ShowMessage(this, PasswordChangedMessage); break;
+    case qdcore::PasswordChange::WrongData: m_dm.Ui().ShowMessage(this, WrongDataMessage); break;
+    case qdcore::PasswordChange::Failed: m_dm.Ui().ShowMessage(this, PasswordErrorMessage); break;
     }
     edPass->clear();
     edNewPass->clear();
@@ -232,31 +212,17 @@ void TfmUserAlone::bbCambiaClick()
 
 void TfmUserAlone::bbOKClick()
 {
-    qdcore::UserConfig &config = m_dm.UserConfig;
-    config.SetRefreshMinutes(eRefresh->value());
-    config.SetDefaultPriority(TrackBar1->value());
-    config.SetDefaultTries(eTempt->value());
-    m_dm.SaveUserConfig();
-
-    const QString name = dbeNome->text();
-    const QString mail = dbeMail->text();
-    qddb::KeyedTable users(m_dm.ODBCqdmx, QStringLiteral("qdusers"));
-    const bool updated = users.update(
-        {m_dm.User}, {{QStringLiteral("qdname"), name},
-                      {QStringLiteral("qdvacatok"), cbxVacation->isChecked() ? QStringLiteral("T") : QStringLiteral("F")},
-                      {QStringLiteral("qdvacation"), cbUserTemp->currentText()},
-                      {QStringLiteral("qdemail"), mail}});
-    if (updated && users.rowsAffected() != 0) {
-        m_dm.UserName = name;
-        m_dm.UserEmail = mail;
-    } else {
-        qWarning().noquote() << "qdusers: settings not stored:" << users.error();
+    qdcore::UserSettings settings;
+    settings.name = dbeNome->text();
+    settings.email = dbeMail->text();
+    settings.vacation = cbxVacation->isChecked();
+    settings.vacationUser = cbUserTemp->currentText();
+    settings.refreshMinutes = eRefresh->value();
+    settings.defaultPriority = TrackBar1->value();
+    settings.defaultTries = eTempt->value();
+    settings.speech = cbxTTS->isChecked();
+    settings.voice = cbTTS->currentText();
+    if (!qdcore::SaveUserSettings(m_dm, settings))
         m_dm.Ui().ShowMessage(this, UpdateErrorMessage);
-    }
-
-    using K = qdcore::LocalSettings;
-    if (!K::Update(m_dm.LocalIniFile, {{K::KeyTts, cbxTTS->isChecked() ? QStringLiteral("S") : QStringLiteral("N")},
-                                       {K::KeyTtsVoice, cbTTS->currentText()}}))
-        qWarning().noquote() << "cannot save the voice settings in" << m_dm.LocalIniFile;
     accept();
 }

@@ -254,7 +254,7 @@ void TestSettingsWindows::userSettingsOK()
     QCOMPARE(window.eRefresh->value(), 3);
     QCOMPARE(window.eTempt->value(), 3);
     QCOMPARE(window.TrackBar1->value(), 120);
-    QCOMPARE(window.Label10->text(), QStringLiteral("120"));
+    QCOMPARE(window.priorityNumber->text(), QStringLiteral("120"));
     QVERIFY(!window.cbxVacation->isChecked());
     QVERIFY(!window.cbUserTemp->isEnabled());
     QVERIFY(isSilver(window.cbUserTemp));
@@ -274,7 +274,7 @@ void TestSettingsWindows::userSettingsOK()
     for (int i = 0; i < 4; ++i)
         window.eTempt->stepUp();
     window.TrackBar1->setValue(150);
-    QCOMPARE(window.Label10->text(), QStringLiteral("150"));
+    QCOMPARE(window.priorityNumber->text(), QStringLiteral("150"));
     window.dbeNome->clear();
     typeText(window.dbeNome, QString::fromUtf8("Mario Rossi d'Aragona"));
 
@@ -352,8 +352,8 @@ void TestSettingsWindows::parameters()
     QCOMPARE(window.dbeHelp->text(), QStringLiteral("www.example.com/manuale"));
     // The connection's parameters, one per line, never a password.
     QStringList parameters;
-    for (int i = 0; i < window.ListBox1->count(); ++i)
-        parameters << window.ListBox1->item(i)->text();
+    for (int i = 0; i < window.odbcParameters->count(); ++i)
+        parameters << window.odbcParameters->item(i)->text();
     QVERIFY2(parameters.filter(QRegularExpression(QStringLiteral("^DRIVER="), QRegularExpression::CaseInsensitiveOption))
                  .size() == 1,
              qPrintable(parameters.join(QLatin1Char('|'))));
@@ -400,7 +400,7 @@ void TestSettingsWindows::infoWindow()
     QCOMPARE(window.windowTitle(), QStringLiteral("Informazioni sul Prodottto"));
     QCOMPARE(window.lbProdotto->text(), QStringLiteral("QDMX"));
     QCOMPARE(window.lbDescrizione->text(), QStringLiteral("fax, sms, mail & voice"));
-    QCOMPARE(window.Label1->text(), QStringLiteral("Release 4.3.9"));
+    QCOMPARE(window.releaseLabel->text(), QStringLiteral("Release " QDMX_VERSION));
     QVERIFY(window.Memo1->isReadOnly());
     QVERIFY(window.Memo1->toPlainText().contains(opened));
 
@@ -415,7 +415,7 @@ void TestSettingsWindows::loginWindow()
     dm->KeepPassword = QStringLiteral("S");
     TfmLogin window(*dm);
     QCOMPARE(window.windowTitle(), QStringLiteral("CONNESSIONE A  QDMX"));
-    QCOMPARE(window.Label1->text(), QStringLiteral("Release 4.3.9"));
+    QCOMPARE(window.releaseLabel->text(), QStringLiteral("Release " QDMX_VERSION));
     QCOMPARE(window.lbSottotitolo->text(), QStringLiteral("Fax, SMS, Mail & Voice"));
     QCOMPARE(window.teLogin->text(), QStringLiteral("rossi"));
     QCOMPARE(window.tePassword->text(), QStringLiteral("segreto"));

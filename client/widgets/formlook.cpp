@@ -18,11 +18,21 @@ void SetSilver(QWidget *field, bool silver)
     field->setPalette(palette);
 }
 
-QHBoxLayout *OkCancelRow(QDialog *dialog, QPushButton *&ok, QPushButton *&cancel)
+namespace {
+
+QPushButton *okButton(QDialog *dialog)
 {
-    ok = new QPushButton(QStringLiteral("OK"), dialog);
+    auto *ok = new QPushButton(QStringLiteral("OK"), dialog);
     ok->setObjectName(QStringLiteral("bbOK"));
     ok->setDefault(true);
+    return ok;
+}
+
+} // namespace
+
+QHBoxLayout *OkCancelRow(QDialog *dialog, QPushButton *&ok, QPushButton *&cancel)
+{
+    ok = okButton(dialog);
     cancel = new QPushButton(QStringLiteral("Annulla"), dialog);
     cancel->setObjectName(QStringLiteral("bbAnnulla"));
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
@@ -30,6 +40,17 @@ QHBoxLayout *OkCancelRow(QDialog *dialog, QPushButton *&ok, QPushButton *&cancel
     row->addStretch();
     row->addWidget(ok);
     row->addWidget(cancel);
+    return row;
+}
+
+QHBoxLayout *OkRow(QDialog *dialog, QPushButton *&ok)
+{
+    ok = okButton(dialog);
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(ok);
+    row->addStretch();
     return row;
 }
 

@@ -19,5 +19,8 @@ void SetSilver(QWidget *field, bool silver);
 // The closing row of a dialog: "OK" (`bbOK`, the default button) and "Annulla" (`bbAnnulla`,
 // which rejects the dialog), right-aligned. The caller connects "OK" to its own handler.
 QHBoxLayout *OkCancelRow(QDialog *dialog, QPushButton *&ok, QPushButton *&cancel);
+// The closing row of a window with only "OK" (`bbOK`, the default button, which accepts it),
+// centred.
+QHBoxLayout *OkRow(QDialog *dialog, QPushButton *&ok);
 
 } // namespace qdform

@@ -23,7 +23,7 @@ public:
 
     QLabel *lbProdotto;
     QLabel *lbDescrizione;
-    QLabel *Label1;             // "Release 4.3.9"
+    QLabel *releaseLabel;       // "Release " + the client's version
     QPlainTextEdit *Memo1;      // contact details, read-only
     TQDLogo *imLogo;
     QPushButton *bbOK;

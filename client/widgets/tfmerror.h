@@ -1,7 +1,9 @@
 // TfmError: the window that shows the lines of a server reply, captioned "Errore di trasmissione"
-// after a failed command or "Messaggio di trasmissione" for the text of a successful one. The
-// data module opens it (ShowTransmissionError / ShowTransmissionMessage).
+// after a failed command or "Messaggio di trasmissione" for the text of a successful one. The UI
+// services open it (QDUiServices::ShowReply), the data module through them.
 #pragma once
+
+#include "uiservices.h"
 
 #include <QDialog>
 
@@ -13,11 +15,14 @@ class TfmError : public QDialog
     Q_OBJECT
 
 public:
-    static inline const QString ErrorCaption = QStringLiteral("Errore di trasmissione");
-    static inline const QString MessageCaption = QStringLiteral("Messaggio di trasmissione");
+    static inline const QString ErrorCaption = QDUiServices::TransmissionErrorCaption;
+    static inline const QString MessageCaption = QDUiServices::TransmissionMessageCaption;
 
     // Captioned "Errore di trasmissione"; centred on `parent` when one is given.
     explicit TfmError(QWidget *parent = nullptr);
+
+    // Builds the window with the caption and the lines and runs it modally through `ui`.
+    static void Show(QDUiServices &ui, QWidget *parent, const QString &caption, const QStringList &lines);
 
     // Sets the caption (also the memo's accessible name).
     void SetCaption(const QString &caption);

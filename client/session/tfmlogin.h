@@ -23,7 +23,7 @@ public:
 
     QLabel *lbTitolo;
     QLabel *lbSottotitolo;
-    QLabel *Label1;             // "Release 4.3.9"
+    QLabel *releaseLabel;       // "Release " + the client's version
     TQDLogo *imLogo;
     QLineEdit *teLogin;
     QLineEdit *tePassword;

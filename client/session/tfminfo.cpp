@@ -36,9 +36,9 @@ TfmInfo::TfmInfo(TDmDB &dm, QWidget *parent)
     lbDescrizione = new QLabel(QStringLiteral("fax, sms, mail & voice"), this);
     lbDescrizione->setObjectName(QStringLiteral("lbDescrizione"));
     lbDescrizione->setTextFormat(Qt::PlainText);
-    Label1 = new QLabel(QStringLiteral("Release %1.%2.%3")
+    releaseLabel = new QLabel(QStringLiteral("Release %1.%2.%3")
                             .arg(dm.ReleaseMajor).arg(dm.ReleaseMinor).arg(dm.ReleaseBuild), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    releaseLabel->setObjectName(QStringLiteral("Label1"));
 
     const QString homePage = qdform::HomePageAddress(dm.LocalIniFile);
     Memo1 = new QPlainTextEdit(ContactText(homePage), this);
@@ -49,27 +49,18 @@ TfmInfo::TfmInfo(TDmDB &dm, QWidget *parent)
     auto *by = new QLabel(QStringLiteral("by"), this);
     imLogo = new TQDLogo(dm.Ui(), homePage, this);
 
-    bbOK = new QPushButton(QStringLiteral("OK"), this);
-    bbOK->setObjectName(QStringLiteral("bbOK"));
-    bbOK->setDefault(true);
-    connect(bbOK, &QPushButton::clicked, this, &QDialog::accept);
-
     auto *maker = new QHBoxLayout;
     maker->addStretch();
     maker->addWidget(by);
     maker->addWidget(imLogo);
     maker->addStretch();
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(bbOK);
-    buttons->addStretch();
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lbProdotto, 0, Qt::AlignHCenter);
     layout->addWidget(lbDescrizione, 0, Qt::AlignHCenter);
-    layout->addWidget(Label1, 0, Qt::AlignHCenter);
+    layout->addWidget(releaseLabel, 0, Qt::AlignHCenter);
     layout->addWidget(Memo1, 1);
     layout->addLayout(maker);
-    layout->addLayout(buttons);
+    layout->addLayout(qdform::OkRow(this, bbOK));
     resize(380, 360);
     bbOK->setFocus();
 }

@@ -12,6 +12,7 @@ public:
 
     void ShowMessage(QWidget *parent, const QString &text, const QString &caption = QString()) override;
     bool AskYesNo(QWidget *parent, const QString &caption, const QString &text) override;
+    void ShowReply(QWidget *parent, const QString &caption, const QStringList &lines) override;
     QString OpenFileName(QWidget *parent, const QString &caption, const QString &directory,
                          const QString &filter) override;
     QString SaveFileName(QWidget *parent, const QString &caption, const QString &directory,

@@ -34,9 +34,9 @@ TfmLogin::TfmLogin(TDmDB &dm, QWidget *parent)
     lbSottotitolo->setTextFormat(Qt::PlainText);
     auto *by = new QLabel(QStringLiteral("by"), this);
     imLogo = new TQDLogo(m_dm.Ui(), qdform::HomePageAddress(m_dm.LocalIniFile), this);
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setText(QStringLiteral("Release %1.%2.%3").arg(m_dm.ReleaseMajor).arg(m_dm.ReleaseMinor).arg(m_dm.ReleaseBuild));
+    releaseLabel = new QLabel(this);
+    releaseLabel->setObjectName(QStringLiteral("Label1"));
+    releaseLabel->setText(QStringLiteral("Release %1.%2.%3").arg(m_dm.ReleaseMajor).arg(m_dm.ReleaseMinor).arg(m_dm.ReleaseBuild));
 
     teLogin = new QLineEdit(m_dm.User, this);
     teLogin->setObjectName(QStringLiteral("teLogin"));
@@ -64,7 +64,7 @@ TfmLogin::TfmLogin(TDmDB &dm, QWidget *parent)
     maker->addWidget(by);
     maker->addWidget(imLogo);
     maker->addStretch();
-    maker->addWidget(Label1, 0, Qt::AlignBottom);
+    maker->addWidget(releaseLabel, 0, Qt::AlignBottom);
     auto *fields = new QFormLayout;
     fields->addRow(loginLabel, teLogin);
     fields->addRow(passwordLabel, tePassword);

@@ -43,7 +43,7 @@ public:
     QSpinBox *eRefresh;         // minutes 1..100, changed with its arrows only
     QSpinBox *eTempt;           // 1..10, changed with its arrows only
     QSlider *TrackBar1;         // 50..200
-    QLabel *Label10;            // the track bar's number
+    QLabel *priorityNumber;     // the track bar's number
     QGroupBox *gbVacation;
     QCheckBox *cbxVacation;
     QComboBox *cbUserTemp;

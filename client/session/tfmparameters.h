@@ -25,7 +25,7 @@ public:
     QLineEdit *dbeServer;
     QLineEdit *dbePort;
     QLineEdit *dbeHelp;
-    QListWidget *ListBox1;      // the database connection's parameters, "name=value" (no password)
+    QListWidget *odbcParameters; // the database connection's parameters, "name=value" (no password)
     QPushButton *bbOK;
     QPushButton *bbAnnulla;
     TQDResize *QDResize1;

@@ -1,0 +1,120 @@
+#include "listmenuitems.h"
+
+#include "faxlistcolumns.h"
+#include "tfmlistfax.h"
+
+namespace qdfaxlist {
+
+bool isAllowed(const ItemRule &rule, const ItemContext &context)
+{
+    if (rule.modify && context.modifyDenied)
+        return false;
+    if (rule.remove && (context.deleteDenied || context.modifyDenied))
+        return false;
+    if (rule.currentOnly && context.historic)
+        return false;
+    const QString module = QLatin1String(rule.module);
+    return module.isEmpty() || (context.hasModule && context.hasModule(module));
+}
+
+const QList<ListMenuItem> &listMenuItems()
+{
+    using M = ListMenu;
+    using W = TfmListFax;
+    const ItemRule modify{true};
+    const ItemRule remove{false, true};
+    const ItemRule current{false, false, true};
+    const ItemRule modifyCurrent{true, false, true};
+    const ItemRule archiving{true, false, false, "STO"};
+    const auto sep = [](ListMenuItem item) {
+        item.separatorBefore = true;
+        return item;
+    };
+    const auto submenu = [](M menu, const char *name, const char *caption, M opens, bool ready, ItemRule rule = {}) {
+        ListMenuItem item{menu, name, caption, nullptr, rule};
+        item.opens = opens;
+        item.ready = ready;
+        return item;
+    };
+
+    static const QList<ListMenuItem> items = [&] {
+        ListMenuItem moveSection{M::Grid, "miPassaStorico", "Passa a storico", nullptr, archiving, true};
+        moveSection.currentCaption = "Porta in storico";
+        moveSection.historicCaption = "Riporta in attuale";
+        return QList<ListMenuItem>{
+            // "Funzioni amministratore"
+            {M::Administrator, "miParametri", "Parametri di connessione", &W::openParameters},
+            sep({M::Administrator, "miReparti", "Gruppi / Reparti"}),
+            {M::Administrator, "miUtenti", "Utenti"},
+            sep({M::Administrator, "miRegole", "Regole"}),
+            {M::Administrator, "miRegolaStandard", "Regola Standard"},
+            {M::Administrator, "miPattern", "Pattern"},
+            {M::Administrator, "miTestFaxIn", "Test Fax in Ingresso"},
+            sep({M::Administrator, "miTipiDialOut", "Tipi Dial Out", nullptr, {false, false, false, "DIA"}}),
+            {M::Administrator, "miLinee", "Linee in uscita"},
+            {M::Administrator, "miDialOut", "Proprietà di composizione (Dial Out)"},
+            {M::Administrator, "miTestDialOut", "Test Dial Out"},
+            sep({M::Administrator, "miCopertine", "Copertine / Sfondi"}),
+            {M::Administrator, "miStoricizzazioni", "Storicizzazioni", nullptr, archiving},
+            {M::Administrator, "miCataloghi", "Cataloghi", nullptr, archiving},
+            {M::Administrator, "miServerRemoti", "Configurazione Server remoti", nullptr, {false, false, false, "REM"}},
+            sep({M::Administrator, "miAggClient", "Aggiornamenti Client"}),
+            {M::Administrator, "miAggServer", "Aggiornamenti Server"},
+            sep(submenu(M::Administrator, "mnOperazioni", "Operazioni speciali ", M::Special, true)),
+            {M::Special, "miRecuperaFax", "Recupera fax bloccati in coda", nullptr, current},
+            {M::Special, "miRicalcolaMD5", "Ricalcola MD5", nullptr, current},
+            {M::Special, "miRistrutturaFax", "Ristruttura fax", nullptr, {true, false, true, "STO"}},
+            {M::Special, "miAggiornaEsterni", "Aggiorna gli esterni"},
+            submenu(M::Administrator, "mnConfigServer", "Configurazione server", M::ServerConfig, true),
+            {M::ServerConfig, "miConfigServer", "Config server"},
+            {M::ServerConfig, "miRelease", "Release"},
+            {M::ServerConfig, "miModuli", "Moduli/Opzioni abilitati"},
+            {M::Administrator, "miImportaFax", "Importa fax", nullptr, archiving},
+            sep({M::Administrator, "miIniLocale", "Aggiornamento INI Locale", &W::openLocalIniFile}),
+            {M::Administrator, "miIniServer", "Aggiornamento INI Server", &W::openServerIniFile},
+
+            // "Funzioni utente"
+            {M::User, "miImpostazioni", "Impostazioni Utente", &W::openUserSettings},
+            sep({M::User, "miRubrica", "Rubrica", nullptr, modify}),
+            {M::User, "miListeDistrib", "Liste di Distribuzione", nullptr, modify},
+            {M::User, "miRicercaId", "Ricerca Identificativo", nullptr, modify},
+            {M::User, "miImport", "Import da Outlook/ODBC", nullptr, modify},
+            sep({M::User, "miStatus", "Status e Code"}),
+            {M::User, "miAzzeraGruppo", "Azzera gruppo", &W::clearGroup},
+            {M::User, "miInviaFax", "Invia Fax"},
+            {M::User, "miInviaSMS", "Invia SMS", nullptr, {false, false, false, "SMS"}},
+            {M::User, "miMessaggi", "Messaggi"},
+            sep({M::User, "miReport", "Report", nullptr, modify}),
+
+            // "Aiuto"
+            {M::Help, "miGuida", "Guida in linea", &W::openHelp},
+            {M::Help, "miInfo", "Info su QDMX", &W::openInfo},
+
+            // The grid's context menu
+            submenu(M::Grid, "mnAggiungiColonna", AddColumnMenuCaption, M::AddColumn, true),
+            submenu(M::Grid, "mnEliminaColonna", RemoveColumnMenuCaption, M::RemoveColumn, true),
+            sep({M::Grid, "miReinvia", "Reinvia", nullptr, current}),
+            {M::Grid, "miNuoviDest", "Invia a nuovi destinatari"},
+            submenu(M::Grid, "mnServerRemoto", "Invia a Server Remoto", M::RemoteServer, false,
+                    {false, false, false, "REM"}),
+            sep({M::Grid, "miCestina", "Cestina", nullptr, remove}),
+            sep({M::Grid, "miVisto", "Setta a \"visto\"", nullptr, modifyCurrent}),
+            {M::Grid, "miNonVisto", "Setta a \"non visto\"", nullptr, modifyCurrent},
+            sep({M::Grid, "miKill", "Kill", nullptr, current}),
+            sep({M::Grid, "miPriorita", "Modifica priorità", nullptr, modifyCurrent}),
+            sep({M::Grid, "miCatalogo", "Modifica catalogo/storicizz.", nullptr, archiving}),
+            sep(moveSection),
+            {M::Grid, "miEsportaXML", "Esporta XML", nullptr, archiving},
+            {M::Grid, "miEsportaHTML", "Esporta HTML", nullptr, archiving},
+            {M::Grid, "miEsportaExcel", "Esporta MS-Excel", nullptr, archiving},
+
+            // The trash's context menu
+            {M::Trash, "miElimina", "Elimina", nullptr, remove},
+            {M::Trash, "miSvuota", "Svuota cestino", nullptr, remove},
+            sep({M::Trash, "miRipristina", "Ripristina", nullptr, remove}),
+        };
+    }();
+    return items;
+}
+
+} // namespace qdfaxlist

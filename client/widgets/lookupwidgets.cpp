@@ -1,0 +1,70 @@
+#include "lookupwidgets.h"
+
+#include "combocheck.h"
+#include "combotext.h"
+#include "uiservices.h"
+
+#include <QComboBox>
+#include <QDebug>
+#include <QTreeWidget>
+
+namespace qdwidgets {
+
+namespace {
+
+void showLookupError(const QString &message, const QString &detail, QWidget *parent, QDUiServices &ui)
+{
+    qWarning().noquote() << message << "-" << detail;
+    ui.ShowMessage(parent, message);
+}
+
+void addNodes(QTreeWidgetItem *parent, const QList<qddb::TreeNode> &nodes)
+{
+    for (const qddb::TreeNode &node : nodes) {
+        auto *item = new QTreeWidgetItem(parent, {node.text});
+        addNodes(item, node.children);
+    }
+}
+
+} // namespace
+
+void FillCombo(QComboBox *combo, const qddb::LookupList &list, QDUiServices &ui)
+{
+    combo->clear();
+    combo->addItems(list.items);
+    combo->setCurrentIndex(-1);
+    if (list.failed())
+        showLookupError(list.message, list.detail, combo->window(), ui);
+}
+
+void FillTree(QTreeWidget *tree, const qddb::LookupTree &lookup, QDUiServices &ui)
+{
+    tree->clear();
+    for (const qddb::TreeNode &root : lookup.roots) {
+        auto *item = new QTreeWidgetItem(tree, {root.text});
+        addNodes(item, root.children);
+    }
+    if (lookup.failed())
+        showLookupError(lookup.message, lookup.detail, tree->window(), ui);
+}
+
+bool IsComboTextValid(const QComboBox *combo)
+{
+    QStringList items;
+    items.reserve(combo->count());
+    for (int i = 0; i < combo->count(); ++i)
+        items.append(combo->itemText(i));
+    return qddb::IsComboTextValid(items, combo->currentText());
+}
+
+void InstallComboCheck(QComboBox *combo, QDUiServices &ui)
+{
+    new ComboCheck(combo, [&ui](QComboBox *box) {
+        if (IsComboTextValid(box))
+            return true;
+        ui.ShowMessage(box->window(), InvalidComboMessage);
+        return false;
+    });
+}
+
+} // namespace qdwidgets
