@@ -13,6 +13,8 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <memory>
+
 namespace qdserver::handlers {
 
 namespace {
@@ -106,13 +108,22 @@ void retrieve(Session &s, const QString &args, bool withoutCover)
         return;
     }
     const QString out = s.server().spool().newTempPath(QStringLiteral("tif"));
-    QString error;
-    if (out.isEmpty() || !joinTiffs({path}, out, cover, &error)) {
-        QFile::remove(out);
-        s.ko(error.isEmpty() ? QStringLiteral("impossibile preparare il documento") : error);
+    if (out.isEmpty()) {
+        s.ko(QStringLiteral("impossibile preparare il documento"));
         return;
     }
-    s.startDownload(out, true);
+    auto error = std::make_shared<QString>();
+    s.server().runJob(
+        &s, JobKind::Render, [path, out, cover, error] { joinTiffs({path}, out, cover, error.get()); },
+        [out, error](Session *session) {
+            if (!session || !error->isEmpty()) {
+                QFile::remove(out);
+                if (session)
+                    session->ko(*error);
+                return;
+            }
+            session->startDownload(out, true);
+        });
 }
 
 } // namespace

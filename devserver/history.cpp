@@ -105,6 +105,18 @@ std::optional<FaxRow> History::find(qint64 sto)
     return std::nullopt;
 }
 
+QSet<QString> History::spoolFiles()
+{
+    QSet<QString> out;
+    for (const QString &table : Tables) {
+        QSqlQuery q(m_db.db());
+        if (q.exec(QStringLiteral("select qdspool, qdvoicepath from %1").arg(table)))
+            while (q.next())
+                out << q.value(0).toString() << q.value(1).toString();
+    }
+    return out;
+}
+
 bool History::mayAccess(const UserInfo &who, const FaxRow &row)
 {
     if (who.type == QLatin1String("A") || who.type == QLatin1String("S"))

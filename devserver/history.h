@@ -4,6 +4,7 @@
 
 #include "serverdb.h"
 
+#include <QSet>
 #include <QVariantHash>
 #include <optional>
 
@@ -43,6 +44,9 @@ public:
     bool swap(const FaxRow &row, bool toHistoric);       // between the two tables
     // Sets one column from a fixed list of changeable columns (see the implementation).
     bool setColumns(const FaxRow &row, const QVariantHash &values);
+
+    // The spool paths (document and voice) of every fax of both tables.
+    QSet<QString> spoolFiles();
 
     Database &database() { return m_db; }
 

@@ -1,15 +1,24 @@
 // The simulated transmission line. A submitted fax or SMS waits in state "Q"; one delay later it
 // is being transmitted ("T"), and one more delay later it is sent ("S") or, when the number's
 // digits end in "99", failed ("F", with the reason in qdqstat). A requested sending time in the
-// future is waited for before the first step. Every step moves the change counter.
+// future is waited for before the first step, however far ahead it is, and is kept in the
+// database so that a restarted server still keeps it. Every step moves the change counter.
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QObject>
 
 namespace qdserver {
 
 class History;
+
+// A fax a previous run left on the line.
+struct PendingFax {
+    qint64 sto = 0;
+    bool inTransmission = false;   // "T": taken up where it stopped
+    QDateTime requested;           // of a deferred fax still queued
+};
 
 class LineSimulator : public QObject {
     Q_OBJECT
@@ -17,6 +26,10 @@ public:
     LineSimulator(History &history, int stepDelayMs);
 
     void schedule(qint64 sto, const QDateTime &requested);
+
+    // The faxes of the current section in state "Q" or "T"; the error in *error.
+    QList<PendingFax> pendingFaxes(QString *error);
+    void resume(const PendingFax &fax);
 
     // The rule of the simulated line: numbers whose digits end in "99" never answer.
     static bool failingNumber(const QString &number);
