@@ -239,8 +239,8 @@ void Server::recover()
         qInfo("resumed %lld queued or interrupted faxes", qint64(pending.size()));
     const QStringList orphans = m_spool.orphanImages(m_history.spoolFiles());
     if (!orphans.isEmpty())
-        qWarning("%lld fax images in the spool belong to no fax (e.g. %s)", qint64(orphans.size()),
-                 qPrintable(orphans.first()));
+        qWarning("%lld fax images in the spool belong to no fax: %s%s", qint64(orphans.size()),
+                 qPrintable(orphans.mid(0, 20).join(QStringLiteral(", "))), orphans.size() > 20 ? ", ..." : "");
 }
 
 } // namespace qdserver

@@ -2,7 +2,7 @@
 add_library(qdpreview_testsupport STATIC
   ${CMAKE_CURRENT_LIST_DIR}/tst_qdpreview_support.cpp ${CMAKE_CURRENT_LIST_DIR}/tst_qdpreview_support.h)
 target_include_directories(qdpreview_testsupport PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(qdpreview_testsupport PUBLIC qdmx_preview qdmx_testui Qt6::Test PkgConfig::TIFF)
+target_link_libraries(qdpreview_testsupport PUBLIC qdmx_preview qdmx_testui qdmx_testtiff Qt6::Test)
 
 add_executable(qdpreview_demo ${CMAKE_CURRENT_LIST_DIR}/tst_qdpreview_demo.cpp)
 target_link_libraries(qdpreview_demo PRIVATE qdpreview_testsupport qdmx_coreui)
