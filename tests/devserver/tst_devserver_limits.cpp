@@ -190,11 +190,9 @@ void TestDevserverLimits::connectionsPerAddressAndInTotal()
         QVERIFY(closedByServer(c));
         // A place that frees up is taken again.
         a.socket().abort();
-        const auto canLogIn = [&] {
-            WireClient d;
-            return d.connectTo(f.port()) && d.login(QStringLiteral("mario"), QStringLiteral("mario"));
-        };
-        QTRY_VERIFY(canLogIn());
+        QTRY_COMPARE(b.command(QStringLiteral("qdlistusr")).lines.size(), 1);
+        WireClient d;
+        QVERIFY(d.connectTo(f.port()) && d.login(QStringLiteral("mario"), QStringLiteral("mario")));
     }
     qdserver::Options o = TestServer::testOptions();
     o.limits.maxConnections = 1;
