@@ -9,6 +9,10 @@
 #include <QList>
 #include <QObject>
 
+#include <map>
+
+class QTimer;
+
 namespace qdserver {
 
 class History;
@@ -35,11 +39,21 @@ public:
     static bool failingNumber(const QString &number);
 
 private:
-    void startTransmission(qint64 sto);
-    void finishTransmission(qint64 sto);
+    struct Step {
+        qint64 sto;
+        bool finish;     // false: Q -> T, true: T -> S/F
+    };
+    void addStep(qint64 dueMs, Step step);
+    void arm();
+    void runDueSteps();
+    // One step inside the caller's transaction; false when the row was not in the state for it.
+    bool startTransmission(qint64 sto);
+    bool finishTransmission(qint64 sto);
 
     History &m_history;
     int m_delay;
+    std::multimap<qint64, Step> m_due;    // by due time, milliseconds since the epoch
+    QTimer *m_timer = nullptr;
 };
 
 } // namespace qdserver

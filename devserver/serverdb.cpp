@@ -6,6 +6,8 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -165,10 +167,21 @@ qint64 Database::nextFaxId()
     return bumpKey(QStringLiteral("sto"));
 }
 
-qint64 Database::nextFaxIds(int count)
+qint64 Database::reserveFaxIds(int count)
 {
-    const qint64 last = bumpKey(QStringLiteral("sto"), count);
-    return last < 0 ? -1 : last - count + 1;
+    constexpr int Block = 64;
+    if (m_idEnd - m_idNext < count) {
+        const int n = std::max(count, Block);
+        Transaction t(*this);
+        const qint64 last = t.ok() ? bumpKey(QStringLiteral("sto"), n) : -1;
+        if (last < 0 || !t.commit())
+            return -1;
+        m_idNext = last - n + 1;
+        m_idEnd = last + 1;
+    }
+    const qint64 first = m_idNext;
+    m_idNext += count;
+    return first;
 }
 
 bool Database::setDeferred(qint64 sto, const QDateTime &when)

@@ -51,8 +51,10 @@ public:
     // A new fax id (qdsto), unique across both history tables and every process; call it inside
     // the transaction that inserts the row.
     qint64 nextFaxId();
-    // count new fax ids in one step; the first of them (the rest follow it), -1 on failure.
-    qint64 nextFaxIds(int count);
+    // count new fax ids; the first of them (the rest follow it), -1 on failure. Ids are reserved
+    // from the shared counter in blocks, each in a short transaction of its own (call it outside
+    // a transaction), so most calls touch no row.
+    qint64 reserveFaxIds(int count);
 
     // Requested sending times of deferred faxes, kept so a restarted server still sends them.
     // setDeferred belongs in the transaction that inserts the row.
@@ -75,6 +77,7 @@ private:
     qint64 bumpKey(const QString &key, int by = 1);
 
     qdschema::Target m_target;
+    qint64 m_idNext = 0, m_idEnd = 0;   // fax ids reserved and not handed out yet
     QSqlDatabase m_db;
     QString m_connection;
     QString m_lastError;

@@ -104,15 +104,6 @@ bool commitRows(Session &s, QList<Prepared> &rows, const QDateTime &requested)
     return true;
 }
 
-// Fax ids are taken before the files are written, all in one short transaction, so the spool
-// names are final; ids lost to a failed submission are simply never used.
-qint64 takeFaxIds(Database &db, int count)
-{
-    Transaction t(db);
-    const qint64 first = t.ok() ? db.nextFaxIds(count) : -1;
-    return first > 0 && t.commit() ? first : -1;
-}
-
 void refuse(Session &s, const QStringList &reasons)
 {
     s.submission().clear();
@@ -137,7 +128,9 @@ QStringList recipientProblems(const Submission &sub, bool sms)
 // when no ids can be taken.
 QList<Prepared> newRows(Session &s, const Submission &sub, const QString &kind, const QString &comment)
 {
-    const qint64 first = takeFaxIds(s.server().db(), int(sub.recipients.size()));
+    // Fax ids are taken before the files are written, so the spool names are final; ids lost to a
+    // failed submission are simply never used.
+    const qint64 first = s.server().db().reserveFaxIds(int(sub.recipients.size()));
     if (first <= 0) {
         refuse(s, {QStringLiteral("errore del database")});
         return {};

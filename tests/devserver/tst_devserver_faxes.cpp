@@ -178,8 +178,8 @@ void TestDevserverFaxes::simulatedLineMovesRowsAndCounter()
     QCOMPARE(f.value(QStringLiteral("select qddatelast from qdhistory where qdstat = 'S'")).toString(),
              QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     QVERIFY(f.value(QStringLiteral("select qdtimelast from qdhistory where qdstat = 'F'")).toString().size() == 8);
-    // Submission, then Q->T and T->S/F for each of the two rows.
-    QVERIFY(counter(c) >= before + 5);
+    // The submission, then each turn of the line (Q->T, T->S/F; rows due together move together).
+    QVERIFY(counter(c) >= before + 3);
 }
 
 void TestDevserverFaxes::smsSubmission()
