@@ -311,14 +311,19 @@ bool run(const QString &program, const QString &backend, int clients, int second
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
 
     const long rows = rowsOf(database.target(), tag);
-    const double p99 = loaded.percentile(0.99), idle99 = idle.percentile(0.99);
-    std::printf("%-8s %4d clients %3ds: submissions %6ld (%6.1f/s) polls %7ld | getrev p50 %7.2f ms p99 %7.2f ms "
+    // No answer at all within the run: the figure is the run's length (and more).
+    const double p99 = loaded.ms.empty() ? elapsed * 1000 : loaded.percentile(0.99);
+    const double p50 = loaded.ms.empty() ? elapsed * 1000 : loaded.percentile(0.5);
+    const double idle99 = idle.percentile(0.99);
+    std::printf("%-8s %4d clients %3ds: submissions %6ld (%6.1f/s) polls %7ld | getrev p50 %7.2f ms p99 %7.2f ms%s "
                 "(idle p99 %.2f ms, ratio %.1f) | failures: connect %ld, refused %ld, lost replies %ld, "
-                "probe lost %ld | rows %ld %s\n",
+                "probe lost %ld | rows %ld: %s\n",
                 qPrintable(backend), clients, seconds, c.submitted.load(), double(c.submitted.load()) / elapsed,
-                c.polls.load(), loaded.percentile(0.5), p99, idle99, idle99 > 0 ? p99 / idle99 : 0.0,
+                c.polls.load(), p50, p99, loaded.ms.empty() ? " (no answer during the run)" : "", idle99, idle99 > 0 ? p99 / idle99 : 0.0,
                 c.connectFailures.load(), c.refused.load(), c.lostReplies.load(), loaded.lost, rows,
-                rows == c.submitted.load() ? "= acknowledged (nothing lost)" : "!= acknowledged (LOST OR EXTRA)");
+                rows == c.submitted.load()  ? "every acknowledged submission is a row"
+                : rows > c.submitted.load() ? "every acknowledged submission is a row (and some whose answer never came)"
+                                            : "ACKNOWLEDGED SUBMISSIONS LOST");
     std::fflush(stdout);
     return true;
 }

@@ -51,7 +51,18 @@ bool Server::start(QString *error)
     // The port is taken now (the demo data records it) but nobody connects before the database
     // is ready: listening starts at the end.
     m_listener = new Listener(this);
-    m_listener->setRefusal(qdframing::replyBlocks(false, {refusal::tooManyConnections(m_options.limits.maxConnections)}));
+    m_listener->setRefusal(qdframing::replyBlocks(false, {refusal::outOfDescriptors()}));
+    // Each connection is a descriptor: the limit of connections stays below the process's limit of
+    // descriptors, with room for the database, the spool files and the conversions.
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY) {
+        const int room = int(std::min<rlim_t>(files.rlim_cur, 1 << 20)) - 64;
+        if (m_options.limits.maxConnections > room) {
+            m_options.limits.maxConnections = std::max(1, room);
+            qWarning("at most %d connections: the descriptor limit is %llu", m_options.limits.maxConnections,
+                     static_cast<unsigned long long>(files.rlim_cur));
+        }
+    }
     connect(m_listener, &Listener::accepted, this, &Server::onNewConnection);
     if (!m_listener->bind(m_options.listen, m_options.port, error))
         return false;

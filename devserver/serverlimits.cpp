@@ -16,6 +16,11 @@ QString tooManyConnections(int max)
     return QStringLiteral("server occupato: già %1 connessioni, riprovare più tardi").arg(max);
 }
 
+QString outOfDescriptors()
+{
+    return QStringLiteral("server occupato: nessuna connessione disponibile, riprovare più tardi");
+}
+
 QString tooManyFromAddress(int max)
 {
     return QStringLiteral("troppe connessioni da questo indirizzo (massimo %1)").arg(max);

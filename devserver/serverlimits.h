@@ -8,7 +8,7 @@
 namespace qdserver {
 
 struct Limits {
-    int maxConnections = 1000;             // connections in total
+    int maxConnections = 900;              // connections in total (and below the descriptor limit)
     int maxConnectionsPerAddress = 256;    // connections from one address
     int listenBacklog = 1024;              // connections waiting to be accepted
     int loginTimeoutMs = 60000;            // a connection must log in within this time
@@ -27,6 +27,7 @@ struct Limits {
 // The refusals, in the server's language.
 namespace refusal {
 QString tooManyConnections(int max);
+QString outOfDescriptors();
 QString tooManyFromAddress(int max);
 QString loginTimeout(int ms);
 QString transferStalled(int ms);
