@@ -13,8 +13,6 @@
 #include <QSqlQuery>
 #include <QVariant>
 
-#include <memory>
-
 namespace qdserver::handlers {
 
 namespace {
@@ -107,23 +105,7 @@ void retrieve(Session &s, const QString &args, bool withoutCover)
         s.ko(QStringLiteral("il fax contiene solo la copertina"));
         return;
     }
-    const QString out = s.server().spool().newTempPath(QStringLiteral("tif"));
-    if (out.isEmpty()) {
-        s.ko(QStringLiteral("impossibile preparare il documento"));
-        return;
-    }
-    auto error = std::make_shared<QString>();
-    s.server().runJob(
-        &s, JobKind::Render, [path, out, cover, error] { joinTiffs({path}, out, cover, error.get()); },
-        [out, error](Session *session) {
-            if (!session || !error->isEmpty()) {
-                QFile::remove(out);
-                if (session)
-                    session->ko(*error);
-                return;
-            }
-            session->startDownload(out, true);
-        });
+    downloadJoined(s, {path}, cover, QStringLiteral("impossibile preparare il documento"));
 }
 
 } // namespace

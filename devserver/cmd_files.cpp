@@ -33,6 +33,27 @@ bool mayUseIni(Session &s, const QString &user)
 
 } // namespace
 
+void downloadJoined(Session &s, const QStringList &inputs, int skipPages, const QString &failure)
+{
+    const QString out = s.server().spool().newTempPath(QStringLiteral("tif"));
+    if (out.isEmpty()) {
+        s.ko(failure);
+        return;
+    }
+    auto error = std::make_shared<QString>();
+    s.server().runJob(
+        &s, JobKind::Render, [inputs, out, skipPages, error] { joinTiffs(inputs, out, skipPages, error.get()); },
+        [out, error, failure](Session *session) {
+            if (!session || !error->isEmpty()) {
+                QFile::remove(out);
+                if (session)
+                    session->ko(error->isEmpty() ? failure : *error);
+                return;
+            }
+            session->startDownload(out, true);
+        });
+}
+
 void store(Session &s, const QString &args)
 {
     qint64 size = 0;
@@ -150,23 +171,7 @@ void qdgroupcat(Session &s, const QString &)
         s.ko(QStringLiteral("gruppo documenti vuoto"));
         return;
     }
-    const QString out = s.server().spool().newTempPath(QStringLiteral("tif"));
-    if (out.isEmpty()) {
-        s.ko(QStringLiteral("impossibile unire il gruppo"));
-        return;
-    }
-    auto error = std::make_shared<QString>();
-    s.server().runJob(
-        &s, JobKind::Render, [group = s.group(), out, error] { joinTiffs(group, out, 0, error.get()); },
-        [out, error](Session *session) {
-            if (!session || !error->isEmpty()) {
-                QFile::remove(out);
-                if (session)
-                    session->ko(*error);
-                return;
-            }
-            session->startDownload(out, true);
-        });
+    downloadJoined(s, s.group(), 0, QStringLiteral("impossibile unire il gruppo"));
 }
 
 } // namespace qdserver::handlers

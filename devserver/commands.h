@@ -32,6 +32,9 @@ bool knownCommand(const QString &word);
 
 // Handlers, by group (each group in its own file).
 namespace handlers {
+// Joins the pages of the inputs (less the first skipPages) on a worker into a temporary file and
+// sends it as a download, deleted afterwards; KO with the reason (else failure) when that fails.
+void downloadJoined(Session &s, const QStringList &inputs, int skipPages, const QString &failure);
 // Login and server information (cmd_session.cpp)
 void user(Session &, const QString &);
 void pass(Session &, const QString &);
