@@ -43,8 +43,10 @@ bool LineSimulator::failingNumber(const QString &number)
 void LineSimulator::schedule(qint64 sto, const QDateTime &requested)
 {
     qint64 wait = m_delay;
-    if (requested.isValid())
+    if (requested.isValid()) {
         wait = std::max<qint64>(wait, QDateTime::currentDateTime().msecsTo(requested));
+        m_deferred.insert(sto);
+    }
     addStep(nowMs() + wait, {sto, false});
 }
 
@@ -132,7 +134,8 @@ bool LineSimulator::startTransmission(qint64 sto)
     // Deleted, archived or changed meanwhile: the line leaves it alone.
     if (!row || row->table != QLatin1String("qdhistory") || row->text("qdstat") != QLatin1String("Q"))
         return false;
-    m_history.database().clearDeferred(sto);
+    if (m_deferred.remove(sto))
+        m_history.database().clearDeferred(sto);
     return m_history.updateColumns(*row, {{QStringLiteral("qdstat"), QStringLiteral("T")},
                                           {QStringLiteral("qdqstat"), QStringLiteral("In trasmissione")},
                                           {QStringLiteral("qdqtries"), row->number("qdqtries") + 1},

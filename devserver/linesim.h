@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QSet>
 
 #include <map>
 
@@ -53,6 +54,7 @@ private:
     History &m_history;
     int m_delay;
     std::multimap<qint64, Step> m_due;    // by due time, milliseconds since the epoch
+    QSet<qint64> m_deferred;              // faxes with a requested time kept in the database
     QTimer *m_timer = nullptr;
 };
 

@@ -159,7 +159,14 @@ qint64 Database::changeCounter()
 
 bool Database::bumpCounter()
 {
-    return bumpKey(QStringLiteral("ntrans")) >= 0;
+    // Only the move: nobody needs the new value here.
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("update qdsrvstate set qdvalue = qdvalue + 1 where qdkey = :k"));
+    q.bindValue(QStringLiteral(":k"), QStringLiteral("ntrans"));
+    if (q.exec())
+        return true;
+    m_lastError = q.lastError().text();
+    return false;
 }
 
 qint64 Database::nextFaxId()
