@@ -105,14 +105,7 @@ void retrieve(Session &s, const QString &args, bool withoutCover)
         s.ko(QStringLiteral("il fax contiene solo la copertina"));
         return;
     }
-    const QString out = s.server().spool().newTempPath(QStringLiteral("tif"));
-    QString error;
-    if (out.isEmpty() || !joinTiffs({path}, out, cover, &error)) {
-        QFile::remove(out);
-        s.ko(error.isEmpty() ? QStringLiteral("impossibile preparare il documento") : error);
-        return;
-    }
-    s.startDownload(out, true);
+    downloadJoined(s, {path}, cover, QStringLiteral("impossibile preparare il documento"));
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 
 #include <QFile>
 
+#include <memory>
+
 #include <cstdio>
 
 namespace qdserver::handlers {
@@ -30,6 +32,27 @@ bool mayUseIni(Session &s, const QString &user)
 }
 
 } // namespace
+
+void downloadJoined(Session &s, const QStringList &inputs, int skipPages, const QString &failure)
+{
+    const QString out = s.server().spool().newTempPath(QStringLiteral("tif"));
+    if (out.isEmpty()) {
+        s.ko(failure);
+        return;
+    }
+    auto error = std::make_shared<QString>();
+    s.server().runJob(
+        &s, JobKind::Render, [inputs, out, skipPages, error] { joinTiffs(inputs, out, skipPages, error.get()); },
+        [out, error, failure](Session *session) {
+            if (!session || !error->isEmpty()) {
+                QFile::remove(out);
+                if (session)
+                    session->ko(error->isEmpty() ? failure : *error);
+                return;
+            }
+            session->startDownload(out, true);
+        });
+}
 
 void store(Session &s, const QString &args)
 {
@@ -98,27 +121,48 @@ void qdgroupadd(Session &s, const QString &args)
         s.ko(QStringLiteral("nessun file ricevuto"));
         return;
     }
-    if (tiff) {
-        if (tiffInfo(stored).pages == 0) {
-            QFile::remove(stored);
-            s.ko(QStringLiteral("documento TIFF non leggibile"));
-            return;
-        }
-        s.group() << stored;
-        s.ok();
-        return;
-    }
-    const QString out = s.server().spool().newTempPath(QStringLiteral("tif"));
-    QString error;
-    const bool done = !out.isEmpty() && renderPostScript(stored, out, &error);
-    QFile::remove(stored);
-    if (!done || tiffInfo(out).pages == 0) {
-        QFile::remove(out);
-        s.ko(error.isEmpty() ? QStringLiteral("conversione PostScript fallita") : error);
-        return;
-    }
-    s.group() << out;
-    s.ok();
+    Server &srv = s.server();
+    // Checking a TIFF reads the whole file; a PostScript document runs until its limits: both on a
+    // worker, the conversion in the pool of its own.
+    struct Result {
+        QString document;
+        QString error;
+    };
+    auto result = std::make_shared<Result>();
+    const QString out = tiff ? QString() : srv.spool().newTempPath(QStringLiteral("tif"));
+    const Limits &l = srv.limits();
+    const ConversionLimits limits{l.jobCpuSeconds, l.jobTimeoutMs, srv.options().maxUploadBytes};
+    srv.runJob(
+        &s, tiff ? JobKind::Render : JobKind::Convert,
+        [result, stored, out, tiff, limits] {
+            if (tiff) {
+                if (tiffInfo(stored).pages > 0)
+                    result->document = stored;
+                else
+                    result->error = QStringLiteral("documento TIFF non leggibile");
+                return;
+            }
+            if (!out.isEmpty() && renderPostScript(stored, out, limits, &result->error) && tiffInfo(out).pages > 0)
+                result->document = out;
+            else if (result->error.isEmpty())
+                result->error = QStringLiteral("conversione PostScript fallita");
+        },
+        [result, stored, out](Session *session) {
+            if (stored != result->document)
+                QFile::remove(stored);
+            if (!out.isEmpty() && out != result->document)
+                QFile::remove(out);
+            if (!session) {
+                QFile::remove(result->document);
+                return;
+            }
+            if (result->document.isEmpty()) {
+                session->ko(result->error);
+                return;
+            }
+            session->group() << result->document;
+            session->ok();
+        });
 }
 
 void qdgroupcat(Session &s, const QString &)
@@ -127,14 +171,7 @@ void qdgroupcat(Session &s, const QString &)
         s.ko(QStringLiteral("gruppo documenti vuoto"));
         return;
     }
-    const QString out = s.server().spool().newTempPath(QStringLiteral("tif"));
-    QString error;
-    if (out.isEmpty() || !joinTiffs(s.group(), out, 0, &error)) {
-        QFile::remove(out);
-        s.ko(error.isEmpty() ? QStringLiteral("impossibile unire il gruppo") : error);
-        return;
-    }
-    s.startDownload(out, true);
+    downloadJoined(s, s.group(), 0, QStringLiteral("impossibile unire il gruppo"));
 }
 
 } // namespace qdserver::handlers

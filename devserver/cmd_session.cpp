@@ -4,6 +4,7 @@
 #include "session.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QtGlobal>
 
 namespace qdserver::handlers {
@@ -36,12 +37,30 @@ void pass(Session &s, const QString &args)
         s.ko(QStringLiteral("utente non indicato"));
         return;
     }
+    LoginGuard &guard = s.server().loginGuard();
+    // Within the delay of an earlier failure the password is not even looked at.
+    if (const int wait = guard.remaining(name, s.address()); wait > 0) {
+        qWarning("login refused for \"%s\" from %s: %d ms of delay left", qPrintable(listField(name)),
+                 qPrintable(s.address()), wait);
+        s.ko(refusal::loginDelayed(wait));
+        return;
+    }
     const auto info = s.server().db().user(name);
     // "PROPR" stands for a fax's owner in the rules: it is not a person and never logs in.
     if (!info || name == QLatin1String("PROPR") || info->pass != args) {
-        s.ko(QStringLiteral("utente o password non validi"));
+        int failures = 0;
+        const int delay = guard.failed(name, s.address(), &failures);
+        qWarning("login failed for \"%s\" from %s (failure %d, next attempt in %d ms)",
+                 qPrintable(listField(name)), qPrintable(s.address()), failures, delay);
+        // The refusal itself comes after the delay, so one connection cannot try faster either.
+        QPointer<Session> session(&s);
+        s.pause(delay, [session] {
+            if (session)
+                session->ko(QStringLiteral("utente o password non validi"));
+        });
         return;
     }
+    guard.succeeded(name, s.address());
     s.setUser(*info);
     s.ok();
 }
@@ -77,12 +96,10 @@ void qdlistusr(Session &s, const QString &)
     // user, connection id, address, login time, last command
     QStringList lines;
     for (Session *other : s.server().loggedInSessions())
-        lines << QStringLiteral("%1,%2,%3,%4,%5")
-                     .arg(other->user().user)
-                     .arg(other->id())
-                     .arg(other->address(),
-                          other->loginTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
-                          other->lastCommand());
+        lines << QStringList{listField(other->user().user), QString::number(other->id()), other->address(),
+                             other->loginTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
+                             other->lastCommand()}
+                     .join(QLatin1Char(','));
     s.reply(true, lines);
 }
 
@@ -100,8 +117,10 @@ void qdmsgusrsend(Session &s, const QString &args)
         s.ko(QStringLiteral("messaggio vuoto"));
         return;
     }
-    if (s.server().deliverMessage(s, user, pid, text) == 0) {
-        s.ko(QStringLiteral("nessun utente connesso corrisponde al destinatario"));
+    bool queueFull = false;
+    if (s.server().deliverMessage(s, user, pid, text, &queueFull) == 0) {
+        s.ko(queueFull ? refusal::messageQueueFull()
+                       : QStringLiteral("nessun utente connesso corrisponde al destinatario"));
         return;
     }
     s.ok();
@@ -115,7 +134,8 @@ void qdgetntrans(Session &s, const QString &)
         return;
     }
     QStringList lines{QStringLiteral("S %1").arg(counter)};
-    lines += s.takeMessages();
+    // The client takes a bounded reply: the rest waits for the next poll.
+    lines += s.takeMessages(s.server().limits().maxMessagesPerPoll);
     s.reply(true, lines);
 }
 

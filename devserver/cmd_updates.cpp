@@ -37,19 +37,12 @@ struct Identity {
     qint64 rank() const { return version[0] * 1000000000000LL + version[1] * 1000000LL + version[2]; }
 };
 
-// A program file is a bare file name: it names the client's executable, never a path.
-bool bareFileName(const QString &name)
-{
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
-}
-
 // Reads the five values from position `first`; the reason when they are not acceptable.
 QString readIdentity(const QStringList &v, int first, Identity &id)
 {
     id.file = v[first].toLower();
     id.os = v[first + 1];
-    if (!bareFileName(id.file) || id.file.size() > MaxNameLength)
+    if (!qdframing::isBareFileName(id.file) || id.file.size() > MaxNameLength)
         return QStringLiteral("nome file non valido: ") + v[first].left(40);
     if (id.os.isEmpty() || id.os.size() > MaxNameLength)
         return QStringLiteral("sistema operativo non valido");
@@ -103,7 +96,7 @@ QString packageName(Session &s, const Identity &id)
         return {};
     // Only a name of the spool's own making is a file there.
     const QString name = q.value(0).toString();
-    return bareFileName(name) ? name : QString();
+    return qdframing::isBareFileName(name) ? name : QString();
 }
 
 // The family of an operating system, empty when qdwksos does not know it.
@@ -140,8 +133,8 @@ void qdwksopupg(Session &s, const QString &args)
     ins.bindValue(QStringLiteral(":user"), s.user().user);
     bindKey(ins, id);
     const QDateTime now = QDateTime::currentDateTime();
-    ins.bindValue(QStringLiteral(":date"), now.toString(QStringLiteral("yyyy-MM-dd")));
-    ins.bindValue(QStringLiteral(":time"), now.toString(QStringLiteral("HH:mm:ss")));
+    ins.bindValue(QStringLiteral(":date"), storedDate(now));
+    ins.bindValue(QStringLiteral(":time"), storedTime(now));
     if (!t.ok() || !del.exec() || !ins.exec() || !t.commit()) {
         s.ko(QStringLiteral("errore del database"));
         return;
@@ -265,8 +258,8 @@ void qdwksstore(Session &s, const QString &args)
     q.bindValue(QStringLiteral(":path"), name);
     q.bindValue(QStringLiteral(":desc"), v[6]);
     const QDateTime now = QDateTime::currentDateTime();
-    q.bindValue(QStringLiteral(":date"), now.toString(QStringLiteral("dd/MM/yyyy")));
-    q.bindValue(QStringLiteral(":time"), now.toString(QStringLiteral("HH:mm:ss")));
+    q.bindValue(QStringLiteral(":date"), storedDate(now));
+    q.bindValue(QStringLiteral(":time"), storedTime(now));
     if (!q.exec()) {
         QFile::remove(spool.packagePath(name));
         s.ko(QStringLiteral("errore del database"));

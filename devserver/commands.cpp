@@ -1,6 +1,7 @@
 #include "commands.h"
 
 #include "framing.h"
+#include "serverlimits.h"
 #include "session.h"
 
 #include <QHash>
@@ -99,6 +100,12 @@ QString shown(const QString &word)
 
 void dispatchCommand(Session &s, const QString &text)
 {
+    // Command texts end up in the log, in other users' lists and messages and in the database:
+    // none may carry a control character.
+    if (hasControlCharacters(text)) {
+        s.ko(refusal::controlCharacters());
+        return;
+    }
     // The login name command starts with a blank: " user NAME".
     if (text.startsWith(QLatin1String(" user "))) {
         handlers::user(s, text.mid(6));
@@ -122,6 +129,64 @@ void dispatchCommand(Session &s, const QString &text)
         return;
     }
     it->handler(s, args);
+}
+
+bool knownCommand(const QString &word)
+{
+    return table().contains(word) || unsupported().contains(word) || word == QLatin1String("user");
+}
+
+bool hasControlCharacters(const QString &text)
+{
+    for (QChar c : text)
+        if (c.category() == QChar::Other_Control)
+            return true;
+    return false;
+}
+
+QString listField(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out)
+        if (c == QLatin1Char(',') || c.category() == QChar::Other_Control)
+            c = c == QLatin1Char(',') ? QLatin1Char(';') : QLatin1Char('?');
+    return out;
+}
+
+namespace {
+
+int digitCount(const QString &text)
+{
+    int n = 0;
+    for (QChar c : text)
+        n += c.isDigit() && c.unicode() < 128 ? 1 : 0;
+    return n;
+}
+
+bool onlyOf(const QString &text, QLatin1String allowed)
+{
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        const bool plus = c == QLatin1Char('+') && i == 0;
+        if (!digit && !plus && !QString(allowed).contains(c))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool validFaxNumber(const QString &number)
+{
+    return number.size() >= 3 && number.size() <= 40 && digitCount(number) >= 3
+           && onlyOf(number, QLatin1String(" ()-/."));
+}
+
+bool validSmsNumber(const QString &number)
+{
+    const int digits = digitCount(number);
+    return digits >= 6 && digits <= 20 && number.size() <= 30 && onlyOf(number, QLatin1String(" "));
 }
 
 bool argsQ(Session &s, const QString &args, int count, QStringList &values)

@@ -18,9 +18,23 @@ bool argsQ(Session &s, const QString &args, int count, QStringList &values);
 bool argsQQ(Session &s, const QString &args, int count, QStringList &values);
 bool argNumber(Session &s, const QString &text, qint64 min, qint64 max, qint64 &value);
 bool isDecimal(const QString &text);
+// A value placed in a comma-separated reply line of another user ("qdlistusr", "M" lines): commas
+// and control characters would add fields or reach a terminal, so they are replaced.
+QString listField(const QString &text);
+// True when the text holds a control character (C0, DEL, C1).
+bool hasControlCharacters(const QString &text);
+// A fax number: digits, blanks and + ( ) - / . only, a leading + at most, 3 to 40 characters
+// with at least 3 digits. An SMS number: digits and blanks, a leading + at most, 6 to 20 digits.
+bool validFaxNumber(const QString &number);
+bool validSmsNumber(const QString &number);
+// True when the word is a command this server knows (carried out or not).
+bool knownCommand(const QString &word);
 
 // Handlers, by group (each group in its own file).
 namespace handlers {
+// Joins the pages of the inputs (less the first skipPages) on a worker into a temporary file and
+// sends it as a download, deleted afterwards; KO with the reason (else failure) when that fails.
+void downloadJoined(Session &s, const QStringList &inputs, int skipPages, const QString &failure);
 // Login and server information (cmd_session.cpp)
 void user(Session &, const QString &);
 void pass(Session &, const QString &);

@@ -1,10 +1,11 @@
 #include "coverpage.h"
 
-#include "postscript.h"
+#include "textpages.h"
+#include "tiffpages.h"
 
 namespace qdserver {
 
-bool renderCover(const Spool &spool, const CoverData &d, const QString &tiffPath, QString *error)
+bool renderCover(const Spool &spool, const CoverData &d, BilevelPage &out, QString *error)
 {
     TextPage page;
     page.heading = QStringLiteral("FAX");
@@ -26,7 +27,11 @@ bool renderCover(const Spool &spool, const CoverData &d, const QString &tiffPath
         page.lines << QStringLiteral("    ") + c;
     page.lines << QString() << QStringLiteral("(copertina \"%1\")").arg(d.coverName);
 
-    return renderTextPages(spool, {page}, tiffPath, error);
+    std::vector<BilevelPage> pages;
+    if (!paintTextPages(spool, {page}, pages, error) || pages.empty())
+        return false;
+    out = std::move(pages.front());
+    return true;
 }
 
 } // namespace qdserver

@@ -1,5 +1,4 @@
-// The cover page put in front of a submitted fax: a page with the cover data, rendered from a
-// small PostScript template.
+// The cover page put in front of a submitted fax: a text page with the cover data.
 #pragma once
 
 #include <QDateTime>
@@ -24,7 +23,9 @@ struct CoverData {
     QDateTime when;
 };
 
-// Renders the cover into a one-page TIFF at tiffPath.
-bool renderCover(const Spool &spool, const CoverData &data, const QString &tiffPath, QString *error);
+struct BilevelPage;
+
+// Renders the cover page.
+bool renderCover(const Spool &spool, const CoverData &data, BilevelPage &page, QString *error);
 
 } // namespace qdserver

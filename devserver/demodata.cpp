@@ -349,7 +349,7 @@ bool fillHistory(Database &db, Spool &spool, const QList<QPair<QString, QString>
         const QString owner = pick(owners);
         QVariantHash v = {
             {QStringLiteral("qdsto"), sto},
-            {QStringLiteral("qddate"), when.toString(QStringLiteral("yyyy-MM-dd"))},
+            {QStringLiteral("qddate"), storedDate(when)},
             {QStringLiteral("qdtime"), when.toString(QStringLiteral("HH:mm:ss"))},
             {QStringLiteral("qduser"), owner},
             {QStringLiteral("qdfuser"), rnd.bounded(10) == 0 ? pick(owners) : owner},
@@ -369,7 +369,7 @@ bool fillHistory(Database &db, Spool &spool, const QList<QPair<QString, QString>
             v.insert(QStringLiteral("qdtytime"), QStringLiteral("FISCALE"));
         if (stat != QLatin1String("Q") && stat != QLatin1String("P")) {
             const QDateTime moved = when.addSecs(30 + rnd.bounded(600));
-            v.insert(QStringLiteral("qddatelast"), moved.toString(QStringLiteral("yyyy-MM-dd")));
+            v.insert(QStringLiteral("qddatelast"), storedDate(moved));
             v.insert(QStringLiteral("qdtimelast"), moved.toString(QStringLiteral("HH:mm:ss")));
             v.insert(QStringLiteral("qdqtries"), 1);
             v.insert(QStringLiteral("qdqdial"), stat == QLatin1String("F") ? 3 : 1);

@@ -105,6 +105,18 @@ std::optional<FaxRow> History::find(qint64 sto)
     return std::nullopt;
 }
 
+QSet<QString> History::spoolFiles()
+{
+    QSet<QString> out;
+    for (const QString &table : Tables) {
+        QSqlQuery q(m_db.db());
+        if (q.exec(QStringLiteral("select qdspool, qdvoicepath from %1").arg(table)))
+            while (q.next())
+                out << q.value(0).toString() << q.value(1).toString();
+    }
+    return out;
+}
+
 bool History::mayAccess(const UserInfo &who, const FaxRow &row)
 {
     if (who.type == QLatin1String("A") || who.type == QLatin1String("S"))
@@ -162,6 +174,12 @@ bool History::swap(const FaxRow &row, bool toHistoric)
 
 bool History::setColumns(const FaxRow &row, const QVariantHash &values)
 {
+    Transaction t(m_db);
+    return t.ok() && updateColumns(row, values) && m_db.bumpCounter() && t.commit();
+}
+
+bool History::updateColumns(const FaxRow &row, const QVariantHash &values)
+{
     if (!validTable(row.table) || values.isEmpty())
         return false;
     QStringList sets;
@@ -172,17 +190,16 @@ bool History::setColumns(const FaxRow &row, const QVariantHash &values)
         sets << it.key() + QStringLiteral(" = ?");
         binds << columnValue(it.key(), it.value());
     }
-    Transaction t(m_db);
     QSqlQuery q(m_db.db());
     q.prepare(QStringLiteral("update %1 set %2 where qdsto = ?").arg(row.table, sets.join(QStringLiteral(", "))));
     for (const QVariant &b : binds)
         q.addBindValue(b);
     q.addBindValue(row.sto());
-    if (!t.ok() || !q.exec()) {
+    if (!q.exec()) {
         m_db.setLastError(q.lastError().text());
         return false;
     }
-    return m_db.bumpCounter() && t.commit();
+    return true;
 }
 
 } // namespace qdserver

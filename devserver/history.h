@@ -4,6 +4,7 @@
 
 #include "serverdb.h"
 
+#include <QSet>
 #include <QVariantHash>
 #include <optional>
 
@@ -41,8 +42,13 @@ public:
     // The operations below each run in their own transaction and move the change counter.
     bool remove(const FaxRow &row);                       // the row and its spool files
     bool swap(const FaxRow &row, bool toHistoric);       // between the two tables
-    // Sets one column from a fixed list of changeable columns (see the implementation).
+    // Sets columns from a fixed list of changeable columns (see the implementation).
     bool setColumns(const FaxRow &row, const QVariantHash &values);
+    // The same inside the caller's transaction, which also moves the counter.
+    bool updateColumns(const FaxRow &row, const QVariantHash &values);
+
+    // The spool paths (document and voice) of every fax of both tables.
+    QSet<QString> spoolFiles();
 
     Database &database() { return m_db; }
 

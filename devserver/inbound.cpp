@@ -10,6 +10,8 @@
 #include <QRandomGenerator>
 #include <QSqlQuery>
 
+#include <cstdio>
+
 namespace qdserver {
 
 namespace {
@@ -34,17 +36,31 @@ QString firstLine(Database &db)
 
 } // namespace
 
-bool injectInbound(Database &db, Spool &spool, const QString &user, qint64 *stoOut, QString *error)
+InboundFax makeInboundFax(const Spool &spool, const QString &user)
 {
-    if (!db.user(user) || user == QLatin1String("PROPR")) {
-        *error = QStringLiteral("unknown user: ") + user;
+    InboundFax fax;
+    const Sender &from = Senders[QRandomGenerator::global()->bounded(int(std::size(Senders)))];
+    fax.user = user;
+    fax.sender = QString::fromUtf8(from.name);
+    fax.number = QString::fromLatin1(from.number);
+    fax.when = QDateTime::currentDateTime();
+    fax.path = spool.newTempPath(QStringLiteral("tif"));
+    if (fax.path.isEmpty()) {
+        fax.error = QStringLiteral("cannot create a temporary file");
+        return fax;
+    }
+    if (!renderTextPages(spool, inboundLetter(fax.sender, fax.number, user, fax.when), fax.path, &fax.error))
+        return fax;
+    fax.info = tiffInfo(fax.path);
+    return fax;
+}
+
+bool storeInboundFax(Database &db, const Spool &spool, const InboundFax &fax, qint64 *stoOut, QString *error)
+{
+    if (!db.user(fax.user) || fax.user == QLatin1String("PROPR")) {
+        *error = QStringLiteral("unknown user: ") + fax.user;
         return false;
     }
-    const Sender &from = Senders[QRandomGenerator::global()->bounded(int(std::size(Senders)))];
-    const QString name = QString::fromUtf8(from.name);
-    const QString number = QString::fromLatin1(from.number);
-    const QDateTime now = QDateTime::currentDateTime();
-
     Transaction idTx(db);
     const qint64 sto = idTx.ok() ? db.nextFaxId() : -1;
     if (sto <= 0 || !idTx.commit()) {
@@ -52,19 +68,21 @@ bool injectInbound(Database &db, Spool &spool, const QString &user, qint64 *stoO
         return false;
     }
     const QString path = spool.faxPath(sto);
-    if (!renderTextPages(spool, inboundLetter(name, number, user, now), path, error))
+    if (::rename(QFile::encodeName(fax.path).constData(), QFile::encodeName(path).constData()) != 0) {
+        *error = QStringLiteral("cannot move the fax into the spool");
         return false;
-    const TiffInfo info = tiffInfo(path);
-    const QString date = now.toString(QStringLiteral("yyyy-MM-dd"));
-    const QString time = now.toString(QStringLiteral("HH:mm:ss"));
+    }
+    const QString date = storedDate(fax.when);
+    const QString time = storedTime(fax.when);
+    const TiffInfo &info = fax.info;
     const QVariantHash row = {
         {QStringLiteral("qdsto"), sto}, {QStringLiteral("qddate"), date}, {QStringLiteral("qdtime"), time},
-        {QStringLiteral("qduser"), user}, {QStringLiteral("qdfuser"), user}, {QStringLiteral("qdext"), name},
+        {QStringLiteral("qduser"), fax.user}, {QStringLiteral("qdfuser"), fax.user}, {QStringLiteral("qdext"), fax.sender},
         {QStringLiteral("qdtype"), QStringLiteral("R")}, {QStringLiteral("qdhandled"), QStringLiteral("F")},
         {QStringLiteral("qdstat"), QStringLiteral("R")}, {QStringLiteral("qdtysend"), QStringLiteral("F")},
         {QStringLiteral("qddatelast"), date}, {QStringLiteral("qdtimelast"), time},
         {QStringLiteral("qdqpag"), info.pages}, {QStringLiteral("qdqtpag"), info.pages},
-        {QStringLiteral("qdfaxnum"), number}, {QStringLiteral("qdline"), firstLine(db)},
+        {QStringLiteral("qdfaxnum"), fax.number}, {QStringLiteral("qdline"), firstLine(db)},
         {QStringLiteral("qdqsig"), 14400}, {QStringLiteral("qdqplength"), info.length},
         {QStringLiteral("qdqpwidth"), info.width}, {QStringLiteral("qdqpres"), info.xres},
         {QStringLiteral("qdspool"), path}};
@@ -78,6 +96,20 @@ bool injectInbound(Database &db, Spool &spool, const QString &user, qint64 *stoO
     if (stoOut)
         *stoOut = sto;
     return true;
+}
+
+bool injectInbound(Database &db, Spool &spool, const QString &user, qint64 *stoOut, QString *error)
+{
+    if (!db.user(user) || user == QLatin1String("PROPR")) {
+        *error = QStringLiteral("unknown user: ") + user;
+        return false;
+    }
+    const InboundFax fax = makeInboundFax(spool, user);
+    *error = fax.error;
+    if (error->isEmpty() && storeInboundFax(db, spool, fax, stoOut, error))
+        return true;
+    QFile::remove(fax.path);
+    return false;
 }
 
 } // namespace qdserver

@@ -3,6 +3,9 @@
 // injecting process moves it too).
 #pragma once
 
+#include "tiffpages.h"
+
+#include <QDateTime>
 #include <QString>
 
 namespace qdserver {
@@ -10,6 +13,19 @@ namespace qdserver {
 class Database;
 class Spool;
 
+// A received fax in two steps: the letter drawn into a temporary spool file (on any thread), then
+// filed as the user's row (on the database's thread), which moves the file into place.
+struct InboundFax {
+    QString user, sender, number;
+    QDateTime when;
+    QString path;          // the drawn letter, in the spool's tmp folder
+    TiffInfo info;
+    QString error;         // set when drawing failed
+};
+InboundFax makeInboundFax(const Spool &spool, const QString &user);
+bool storeInboundFax(Database &db, const Spool &spool, const InboundFax &fax, qint64 *sto, QString *error);
+
+// Both steps at once.
 bool injectInbound(Database &db, Spool &spool, const QString &user, qint64 *sto, QString *error);
 
 } // namespace qdserver

@@ -2,18 +2,34 @@
 
 #include "history.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace qdserver {
 
 namespace {
 
-// Longest wait a single timer takes; a later requested time leaves the fax queued.
+// Longest wait of the timer; a step further ahead is looked at again after it.
 constexpr qint64 MaxWaitMs = 24LL * 3600 * 1000;
+// Steps written in one transaction at most; the rest follow at once in the next.
+constexpr int MaxStepsPerBatch = 500;
+
+qint64 nowMs()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
 
 } // namespace
 
-LineSimulator::LineSimulator(History &history, int stepDelayMs) : m_history(history), m_delay(stepDelayMs) {}
+LineSimulator::LineSimulator(History &history, int stepDelayMs) : m_history(history), m_delay(stepDelayMs)
+{
+    m_timer = new QTimer(this);
+    m_timer->setSingleShot(true);
+    connect(m_timer, &QTimer::timeout, this, &LineSimulator::runDueSteps);
+}
 
 bool LineSimulator::failingNumber(const QString &number)
 {
@@ -27,34 +43,113 @@ bool LineSimulator::failingNumber(const QString &number)
 void LineSimulator::schedule(qint64 sto, const QDateTime &requested)
 {
     qint64 wait = m_delay;
-    if (requested.isValid())
+    if (requested.isValid()) {
         wait = std::max<qint64>(wait, QDateTime::currentDateTime().msecsTo(requested));
-    if (wait > MaxWaitMs)
-        return;
-    QTimer::singleShot(int(wait), this, [this, sto] { startTransmission(sto); });
+        m_deferred.insert(sto);
+    }
+    addStep(nowMs() + wait, {sto, false});
 }
 
-void LineSimulator::startTransmission(qint64 sto)
+QList<PendingFax> LineSimulator::pendingFaxes(QString *error)
+{
+    QList<PendingFax> out;
+    Database &db = m_history.database();
+    const QHash<qint64, QDateTime> deferred = db.deferredTimes();
+    QSqlQuery q(db.db());
+    if (!q.exec(QStringLiteral("select qdsto, qdstat from qdhistory where qdstat in ('Q', 'T') order by qdsto"))) {
+        *error = q.lastError().text();
+        return out;
+    }
+    while (q.next()) {
+        PendingFax p;
+        p.sto = q.value(0).toLongLong();
+        p.inTransmission = q.value(1).toString() == QLatin1String("T");
+        p.requested = deferred.value(p.sto);
+        out << p;
+    }
+    return out;
+}
+
+void LineSimulator::resume(const PendingFax &fax)
+{
+    if (fax.inTransmission)
+        addStep(nowMs() + m_delay, {fax.sto, true});
+    else
+        schedule(fax.sto, fax.requested);
+}
+
+void LineSimulator::addStep(qint64 due, Step step)
+{
+    m_due.emplace(due, step);
+    arm();
+}
+
+void LineSimulator::arm()
+{
+    if (m_due.empty()) {
+        m_timer->stop();
+        return;
+    }
+    const qint64 wait = std::clamp<qint64>(m_due.begin()->first - nowMs(), 0, MaxWaitMs);
+    m_timer->start(int(wait));
+}
+
+// Every step that is due, in one transaction with one move of the change counter: a busy line
+// costs the database one commit per turn, not two per fax.
+void LineSimulator::runDueSteps()
+{
+    const qint64 now = nowMs();
+    QList<Step> steps;
+    while (!m_due.empty() && m_due.begin()->first <= now && steps.size() < MaxStepsPerBatch) {
+        steps << m_due.begin()->second;
+        m_due.erase(m_due.begin());
+    }
+    if (!steps.isEmpty()) {
+        Database &db = m_history.database();
+        QList<qint64> started;
+        Transaction t(db);
+        bool changed = false;
+        for (const Step &step : std::as_const(steps)) {
+            const bool moved = step.finish ? finishTransmission(step.sto) : startTransmission(step.sto);
+            if (moved && !step.finish)
+                started << step.sto;
+            changed = changed || moved;
+        }
+        if (!t.ok() || (changed && !db.bumpCounter()) || !t.commit()) {
+            qWarning("simulated line: %s", qPrintable(db.lastError()));
+            // Tried again shortly.
+            for (const Step &step : std::as_const(steps))
+                m_due.emplace(now + 1000, step);
+        } else {
+            for (qint64 sto : std::as_const(started))
+                m_due.emplace(now + m_delay, Step{sto, true});
+        }
+    }
+    arm();
+}
+
+bool LineSimulator::startTransmission(qint64 sto)
 {
     const auto row = m_history.find(sto);
     // Deleted, archived or changed meanwhile: the line leaves it alone.
     if (!row || row->table != QLatin1String("qdhistory") || row->text("qdstat") != QLatin1String("Q"))
-        return;
-    m_history.setColumns(*row, {{QStringLiteral("qdstat"), QStringLiteral("T")},
-                                {QStringLiteral("qdqstat"), QStringLiteral("In trasmissione")},
-                                {QStringLiteral("qdqtries"), row->number("qdqtries") + 1},
-                                {QStringLiteral("qdqdial"), 1}});
-    QTimer::singleShot(m_delay, this, [this, sto] { finishTransmission(sto); });
+        return false;
+    if (m_deferred.remove(sto))
+        m_history.database().clearDeferred(sto);
+    return m_history.updateColumns(*row, {{QStringLiteral("qdstat"), QStringLiteral("T")},
+                                          {QStringLiteral("qdqstat"), QStringLiteral("In trasmissione")},
+                                          {QStringLiteral("qdqtries"), row->number("qdqtries") + 1},
+                                          {QStringLiteral("qdqdial"), 1}});
 }
 
-void LineSimulator::finishTransmission(qint64 sto)
+bool LineSimulator::finishTransmission(qint64 sto)
 {
     const auto row = m_history.find(sto);
     if (!row || row->table != QLatin1String("qdhistory") || row->text("qdstat") != QLatin1String("T"))
-        return;
+        return false;
     const QDateTime now = QDateTime::currentDateTime();
-    QVariantHash values = {{QStringLiteral("qddatelast"), now.toString(QStringLiteral("yyyy-MM-dd"))},
-                           {QStringLiteral("qdtimelast"), now.toString(QStringLiteral("HH:mm:ss"))}};
+    QVariantHash values = {{QStringLiteral("qddatelast"), storedDate(now)},
+                           {QStringLiteral("qdtimelast"), storedTime(now)}};
     if (failingNumber(row->text("qdfaxnum"))) {
         values.insert(QStringLiteral("qdstat"), QStringLiteral("F"));
         values.insert(QStringLiteral("qdqstat"), QStringLiteral("Nessuna risposta dal numero chiamato"));
@@ -65,7 +160,7 @@ void LineSimulator::finishTransmission(qint64 sto)
         values.insert(QStringLiteral("qdqtpag"), row->number("qdqpag"));
         values.insert(QStringLiteral("qdqsig"), 14400);
     }
-    m_history.setColumns(*row, values);
+    return m_history.updateColumns(*row, values);
 }
 
 } // namespace qdserver

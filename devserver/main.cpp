@@ -3,12 +3,13 @@
 #include "options.h"
 #include "server.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QTextStream>
 
 #include <csignal>
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -22,7 +23,7 @@ void onSignal(int)
 }
 
 // SIGINT/SIGTERM end the event loop, so the server closes its connections and the database.
-void quitOnSignals(QCoreApplication &app)
+void quitOnSignals(QGuiApplication &app)
 {
     if (::pipe(signalPipe) != 0)
         return;
@@ -56,7 +57,12 @@ int injectOnly(const qdserver::Options &o)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // Fax images, the database and the users' files are the server's only.
+    ::umask(077);
+    // The cover pages and letters are painted with the fonts of QtGui; no display is needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qdmx-devserver"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QDMX_VERSION));
 

@@ -2,6 +2,9 @@
 
 #include <QCommandLineParser>
 
+#include <memory>
+#include <vector>
+
 namespace qdserver {
 
 QStringList Options::defaultModules()
@@ -37,6 +40,14 @@ const char *const Description =
     "\n"
     "Database: sqlite:/path/file.db or postgres://user[:password]@host[:port]/dbname\n"
     "(a password is better given in the PGPASSWORD environment variable).";
+
+struct LimitOption {
+    const char *name;
+    const char *help;
+    qint64 min, max;
+    int *intTarget;
+    qint64 *longTarget;
+};
 
 bool toInt(const QString &text, qint64 min, qint64 max, qint64 &out)
 {
@@ -102,6 +113,38 @@ bool parseOptions(const QStringList &args, Options &out, QString *error, bool *h
                                   QStringLiteral("BYTES"), QStringLiteral("268435456"));
     p.addOptions({oHelp, oListen, oPort, oDb, oSpool, oName, oRev, oMod, oInit, oDemo, oDelay, oEvery,
                   oInUser, oInject, oMax});
+    // The limits: one option each, name, range and help side by side.
+    Limits l = out.limits;
+    const LimitOption limitOptions[] = {
+        {"max-connections", "Connections in total", 1, 100000, &l.maxConnections, nullptr},
+        {"max-per-address", "Connections from one address", 1, 100000, &l.maxConnectionsPerAddress, nullptr},
+        {"listen-backlog", "Connections waiting to be accepted", 1, 65535, &l.listenBacklog, nullptr},
+        {"login-timeout", "Milliseconds a connection has to log in", 100, 3600000, &l.loginTimeoutMs, nullptr},
+        {"transfer-timeout", "Milliseconds a file transfer may stand still", 100, 3600000, &l.transferTimeoutMs,
+         nullptr},
+        {"max-messages", "User messages waiting for one client", 1, 10000, &l.maxQueuedMessages, nullptr},
+        {"max-message-bytes", "Bytes of the user messages waiting for one client", 128, 10000000,
+         &l.maxQueuedMessageBytes, nullptr},
+        {"max-session-spool", "Spool bytes one connection may hold (uploads, document group)", 1024,
+         64LL * 1024 * 1024 * 1024, nullptr, &l.maxSessionSpoolBytes},
+        {"login-delay", "Milliseconds of delay after a failed login, doubled at each further failure", 0,
+         600000, &l.loginDelayMs, nullptr},
+        {"max-login-delay", "Longest delay after failed logins, milliseconds", 0, 3600000, &l.maxLoginDelayMs,
+         nullptr},
+        {"job-cpu", "CPU seconds of one PostScript conversion", 1, 3600, &l.jobCpuSeconds, nullptr},
+        {"job-timeout", "Milliseconds of one PostScript conversion", 100, 3600000, &l.jobTimeoutMs, nullptr},
+        {"workers", "Threads for renderings and conversions (0 = one per core)", 0, 256, &l.workerThreads,
+         nullptr},
+    };
+    std::vector<std::unique_ptr<QCommandLineOption>> limitSwitches;
+    for (const LimitOption &lo : limitOptions) {
+        const qint64 current = lo.intTarget ? *lo.intTarget : *lo.longTarget;
+        limitSwitches.push_back(std::make_unique<QCommandLineOption>(
+            QString::fromLatin1(lo.name),
+            QStringLiteral("%1 (default %2).").arg(QString::fromLatin1(lo.help)).arg(current), QStringLiteral("N"),
+            QString::number(current)));
+        p.addOption(*limitSwitches.back());
+    }
 
     if (!p.parse(args)) {
         *error = p.errorText();
@@ -117,6 +160,19 @@ bool parseOptions(const QStringList &args, Options &out, QString *error, bool *h
         return false;
     }
     Options o;
+    for (size_t i = 0; i < limitSwitches.size(); ++i) {
+        const LimitOption &lo = limitOptions[i];
+        qint64 v = 0;
+        if (!toInt(p.value(*limitSwitches[i]), lo.min, lo.max, v)) {
+            *error = QStringLiteral("bad --%1: %2").arg(QString::fromLatin1(lo.name), p.value(*limitSwitches[i]));
+            return false;
+        }
+        if (lo.intTarget)
+            *lo.intTarget = int(v);
+        else
+            *lo.longTarget = v;
+    }
+    o.limits = l;
     if (!o.listen.setAddress(p.value(oListen))) {
         *error = QStringLiteral("bad --listen address: ") + p.value(oListen);
         return false;

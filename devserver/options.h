@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "serverlimits.h"
 #include "target.h"
 
 namespace qdserver {
@@ -27,6 +28,9 @@ struct Options {
     QString inboundUser;              // owner of periodic received faxes (empty: rotate over users)
     QString injectInboundUser;        // not empty: insert one received fax for this user and exit
     qint64 maxUploadBytes = 256LL * 1024 * 1024;   // larger "store" sizes are refused
+
+    // What one client can make the server hold; each has a refusal of its own (see limits.h).
+    Limits limits;
 
     static QStringList defaultModules();
 };

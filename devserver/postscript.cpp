@@ -1,9 +1,14 @@
 #include "postscript.h"
 
-#include "spool.h"
+#include "serverlimits.h"
 
 #include <QFile>
 #include <QProcess>
+
+#include <algorithm>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace qdserver {
 
@@ -71,7 +76,8 @@ QByteArray textPagesPostScript(const QList<TextPage> &pages)
     return ps;
 }
 
-bool renderPostScript(const QString &psPath, const QString &tiffPath, QString *error, int timeoutMs)
+bool renderPostScript(const QString &psPath, const QString &tiffPath, const ConversionLimits &limits,
+                      QString *error)
 {
     QProcess gs;
     gs.setProgram(QStringLiteral("gs"));
@@ -82,18 +88,35 @@ bool renderPostScript(const QString &psPath, const QString &tiffPath, QString *e
                      QStringLiteral("-sOutputFile=") + QString(tiffPath).replace(QLatin1Char('%'), QStringLiteral("%%")),
                      QStringLiteral("--"), psPath});
     gs.setProcessChannelMode(QProcess::MergedChannels);
+    gs.setStandardInputFile(QProcess::nullDevice());
+    // In the child, before Ghostscript runs: the kernel ends it past its CPU time or output size.
+    const rlim_t cpu = rlim_t(std::max(1, limits.cpuSeconds));
+    const rlim_t size = rlim_t(std::max<qint64>(1, limits.maxOutputBytes));
+    gs.setChildProcessModifier([cpu, size] {
+        const rlimit c{cpu, cpu};
+        ::setrlimit(RLIMIT_CPU, &c);
+        const rlimit f{size, size};
+        ::setrlimit(RLIMIT_FSIZE, &f);
+        ::umask(077);
+    });
     gs.start();
     if (!gs.waitForStarted(10000)) {
         *error = QStringLiteral("Ghostscript non disponibile");
         return false;
     }
-    if (!gs.waitForFinished(timeoutMs)) {
+    const int seconds = std::max(limits.cpuSeconds, (limits.timeoutMs + 999) / 1000);
+    if (!gs.waitForFinished(limits.timeoutMs)) {
         gs.kill();
         gs.waitForFinished(5000);
-        *error = QStringLiteral("conversione PostScript scaduta");
+        *error = refusal::conversionTooLong(seconds);
         return false;
     }
-    if (gs.exitStatus() != QProcess::NormalExit || gs.exitCode() != 0 || !QFile::exists(tiffPath)) {
+    if (gs.exitStatus() != QProcess::NormalExit) {
+        // SIGXCPU or SIGXFSZ: past a limit of the kernel's.
+        *error = refusal::conversionTooLong(seconds);
+        return false;
+    }
+    if (gs.exitCode() != 0 || !QFile::exists(tiffPath)) {
         const QByteArray out = gs.readAll().trimmed().split('\n').value(0);
         *error = QStringLiteral("conversione PostScript fallita");
         if (!out.isEmpty())
@@ -101,23 +124,6 @@ bool renderPostScript(const QString &psPath, const QString &tiffPath, QString *e
         return false;
     }
     return true;
-}
-
-bool renderTextPages(const Spool &spool, const QList<TextPage> &pages, const QString &tiffPath, QString *error)
-{
-    const QString ps = spool.newTempPath(QStringLiteral("ps"));
-    if (ps.isEmpty()) {
-        *error = QStringLiteral("impossibile creare un file temporaneo");
-        return false;
-    }
-    QFile f(ps);
-    bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(textPagesPostScript(pages)) > 0;
-    f.close();
-    if (!ok)
-        *error = QStringLiteral("impossibile scrivere il file PostScript");
-    ok = ok && renderPostScript(ps, tiffPath, error);
-    QFile::remove(ps);
-    return ok;
 }
 
 } // namespace qdserver

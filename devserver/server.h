@@ -1,10 +1,13 @@
 // The reference messaging server: accepts connections, owns the database connection of its
 // thread, the spool directory, the simulated line and the user-to-user message routing.
-// Everything runs in the thread that called start(); sessions are event-driven.
+// Everything runs in the thread that called start(); sessions are event-driven. Work that can
+// take time (renderings, conversions, joining documents) runs on worker threads (runJob), so the
+// event loop only ever does short things and every client keeps being served.
 #pragma once
 
 #include "history.h"
 #include "linesim.h"
+#include "loginguard.h"
 #include "options.h"
 #include "serverdb.h"
 #include "spool.h"
@@ -12,14 +15,22 @@
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
+#include <QThreadPool>
+
+#include <functional>
 #include <memory>
 
-class QTcpServer;
 class QTimer;
 
 namespace qdserver {
 
+class Listener;
 class Session;
+
+// The two kinds of work for the worker threads, each with a pool of its own: the server's own
+// renderings and document joins, and conversions of what users sent (which may run until their
+// limits), so the second can never starve the first.
+enum class JobKind { Render, Convert };
 
 class Server : public QObject {
     Q_OBJECT
@@ -27,8 +38,10 @@ public:
     explicit Server(const Options &options, QObject *parent = nullptr);
     ~Server() override;
 
-    // Opens the database, prepares the spool, listens, fills the demo data when asked and starts
-    // the periodic inbound faxes. False with *error on failure.
+    // Opens the database, prepares the spool (clearing what a previous run left in its tmp
+    // folder), fills the demo data when asked, resumes the simulated line for the faxes a previous
+    // run left queued or in transmission, and only then listens; starts the periodic inbound
+    // faxes. False with *error on failure.
     bool start(QString *error);
     void stop();
 
@@ -40,27 +53,41 @@ public:
     History &history() { return m_history; }
     Spool &spool() { return m_spool; }
     LineSimulator &line() { return *m_line; }
+    LoginGuard &loginGuard() { return m_loginGuard; }
+    const Limits &limits() const { return m_options.limits; }
+
+    // Runs work on a worker thread. The session reads no further command until done has run,
+    // back on the server's thread, with the session (nullptr when the connection went
+    // meanwhile: done then only cleans up).
+    void runJob(Session *session, JobKind kind, std::function<void()> work, std::function<void(Session *)> done);
 
     // Logged-in sessions, in connection order.
     QList<Session *> loggedInSessions() const;
-    // Queues a user message for the addressed sessions; returns how many were reached.
-    int deliverMessage(Session &from, const QString &user, const QString &pid, const QString &text);
+    // Queues a user message for the addressed sessions; returns how many were reached. *queueFull
+    // is set when an addressed session's queue had no room for it.
+    int deliverMessage(Session &from, const QString &user, const QString &pid, const QString &text,
+                       bool *queueFull = nullptr);
 
 private:
-    void onNewConnection();
+    void onNewConnection(int descriptor);
     void onSessionClosed(Session *session);
     void injectPeriodic();
+    void recover();
 
     Options m_options;
     Database m_db;
     History m_history{m_db};
     Spool m_spool;
     std::unique_ptr<LineSimulator> m_line;
-    QTcpServer *m_tcp = nullptr;
+    LoginGuard m_loginGuard{m_options.limits.loginDelayMs, m_options.limits.maxLoginDelayMs};
+    QThreadPool m_renderPool;
+    QThreadPool m_convertPool;
+    Listener *m_listener = nullptr;
     QTimer *m_inbound = nullptr;
     QList<Session *> m_sessions;
     int m_nextSessionId = 1;
     int m_inboundTurn = 0;
+    bool m_inboundBusy = false;
 };
 
 } // namespace qdserver

@@ -1,9 +1,15 @@
 #include "serverdb.h"
 
 #include <QAtomicInt>
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+
+#include <algorithm>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace qdserver {
 
@@ -17,6 +23,10 @@ QAtomicInt connectionSerial;
 const char *const ServerTable =
     "create table if not exists qdsrvstate (qdkey varchar(16) not null primary key, "
     "qdvalue bigint not null default 0)";
+// ... and the requested sending time of each deferred fax not yet on the line.
+const char *const DeferTable =
+    "create table if not exists qdsrvdefer (qdsto bigint not null primary key, qdwhen varchar(19) not null)";
+const QString DeferFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 } // namespace
 
@@ -30,6 +40,14 @@ bool Database::open(const qdschema::Target &target, bool initSchema, QString *er
     close();
     m_target = target;
     m_connection = QStringLiteral("qdmx-devserver-%1").arg(connectionSerial.fetchAndAddRelaxed(1));
+    // A new SQLite file is the server's and the client's only (it holds the users' passwords); its
+    // journal files take the same mode.
+    if (target.dialect == qdschema::Dialect::SQLite && !target.sqlitePath.isEmpty()) {
+        const int fd = ::open(QFile::encodeName(target.sqlitePath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                              0600);
+        if (fd >= 0)
+            ::close(fd);
+    }
     m_db = qdschema::openNative(target, m_connection, error);
     if (!m_db.isValid())
         return false;
@@ -47,6 +65,10 @@ bool Database::open(const qdschema::Target &target, bool initSchema, QString *er
         close();
         return false;
     }
+    // With write-ahead logging a commit is safe from a crash of this process as soon as it is
+    // written; waiting for the disk at every commit would make the disk the server's pace.
+    if (target.dialect == qdschema::Dialect::SQLite)
+        QSqlQuery(m_db).exec(QStringLiteral("pragma synchronous=normal"));
     if (!ensureServerTable(error)) {
         close();
         return false;
@@ -68,6 +90,10 @@ bool Database::ensureServerTable(QString *error)
 {
     QSqlQuery q(m_db);
     if (!m_db.tables(QSql::Tables).contains(QStringLiteral("qdsrvstate")) && !q.exec(QString::fromLatin1(ServerTable))) {
+        *error = q.lastError().text();
+        return false;
+    }
+    if (!m_db.tables(QSql::Tables).contains(QStringLiteral("qdsrvdefer")) && !q.exec(QString::fromLatin1(DeferTable))) {
         *error = q.lastError().text();
         return false;
     }
@@ -93,10 +119,21 @@ bool Database::ensureServerTable(QString *error)
     return true;
 }
 
-qint64 Database::bumpKey(const QString &key)
+QString storedDate(const QDateTime &when)
+{
+    return when.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString storedTime(const QDateTime &when)
+{
+    return when.toString(QStringLiteral("HH:mm:ss"));
+}
+
+qint64 Database::bumpKey(const QString &key, int by)
 {
     QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("update qdsrvstate set qdvalue = qdvalue + 1 where qdkey = :k"));
+    q.prepare(QStringLiteral("update qdsrvstate set qdvalue = qdvalue + :by where qdkey = :k"));
+    q.bindValue(QStringLiteral(":by"), by);
     q.bindValue(QStringLiteral(":k"), key);
     if (!q.exec()) {
         m_lastError = q.lastError().text();
@@ -125,12 +162,66 @@ qint64 Database::changeCounter()
 
 bool Database::bumpCounter()
 {
-    return bumpKey(QStringLiteral("ntrans")) >= 0;
+    // Only the move: nobody needs the new value here.
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("update qdsrvstate set qdvalue = qdvalue + 1 where qdkey = :k"));
+    q.bindValue(QStringLiteral(":k"), QStringLiteral("ntrans"));
+    if (q.exec())
+        return true;
+    m_lastError = q.lastError().text();
+    return false;
 }
 
 qint64 Database::nextFaxId()
 {
     return bumpKey(QStringLiteral("sto"));
+}
+
+qint64 Database::reserveFaxIds(int count)
+{
+    constexpr int Block = 64;
+    if (m_idEnd - m_idNext < count) {
+        const int n = std::max(count, Block);
+        Transaction t(*this);
+        const qint64 last = t.ok() ? bumpKey(QStringLiteral("sto"), n) : -1;
+        if (last < 0 || !t.commit())
+            return -1;
+        m_idNext = last - n + 1;
+        m_idEnd = last + 1;
+    }
+    const qint64 first = m_idNext;
+    m_idNext += count;
+    return first;
+}
+
+bool Database::setDeferred(qint64 sto, const QDateTime &when)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("insert into qdsrvdefer (qdsto, qdwhen) values (:s, :w)"));
+    q.bindValue(QStringLiteral(":s"), sto);
+    q.bindValue(QStringLiteral(":w"), when.toString(DeferFormat));
+    if (q.exec())
+        return true;
+    m_lastError = q.lastError().text();
+    return false;
+}
+
+void Database::clearDeferred(qint64 sto)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("delete from qdsrvdefer where qdsto = :s"));
+    q.bindValue(QStringLiteral(":s"), sto);
+    q.exec();
+}
+
+QHash<qint64, QDateTime> Database::deferredTimes()
+{
+    QHash<qint64, QDateTime> out;
+    QSqlQuery q(m_db);
+    if (q.exec(QStringLiteral("select qdsto, qdwhen from qdsrvdefer")))
+        while (q.next())
+            out.insert(q.value(0).toLongLong(), QDateTime::fromString(q.value(1).toString(), DeferFormat));
+    return out;
 }
 
 qint64 Database::nextBookIndex()

@@ -5,6 +5,8 @@
 
 #include "target.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -21,6 +23,10 @@ struct UserInfo {
     bool deleteDenied = false;   // qddeldeny = "T": may not delete faxes
     bool modifyDenied = false;   // qdmoddeny = "T": may only send and consult
 };
+
+// How the server writes dates and times into the database's text columns.
+QString storedDate(const QDateTime &when);     // yyyy-MM-dd
+QString storedTime(const QDateTime &when);     // HH:mm:ss
 
 class Database {
 public:
@@ -45,6 +51,16 @@ public:
     // A new fax id (qdsto), unique across both history tables and every process; call it inside
     // the transaction that inserts the row.
     qint64 nextFaxId();
+    // count new fax ids; the first of them (the rest follow it), -1 on failure. Ids are reserved
+    // from the shared counter in blocks, each in a short transaction of its own (call it outside
+    // a transaction), so most calls touch no row.
+    qint64 reserveFaxIds(int count);
+
+    // Requested sending times of deferred faxes, kept so a restarted server still sends them.
+    // setDeferred belongs in the transaction that inserts the row.
+    bool setDeferred(qint64 sto, const QDateTime &when);
+    void clearDeferred(qint64 sto);
+    QHash<qint64, QDateTime> deferredTimes();
     // A new phonebook row index (qdindex), the way the client takes them from qdbookrowprog.
     qint64 nextBookIndex();
 
@@ -58,9 +74,10 @@ public:
 
 private:
     bool ensureServerTable(QString *error);
-    qint64 bumpKey(const QString &key);
+    qint64 bumpKey(const QString &key, int by = 1);
 
     qdschema::Target m_target;
+    qint64 m_idNext = 0, m_idEnd = 0;   // fax ids reserved and not handed out yet
     QSqlDatabase m_db;
     QString m_connection;
     QString m_lastError;

@@ -3,6 +3,11 @@
 //
 //   Command ──"store N"──▶ Upload (N raw bytes) ──▶ Command
 //   Command ──download──▶ DownloadAck (client "OK"/"KO") ──OK──▶ DownloadDone (client "OK") ──▶ Command
+//
+// While a command's work runs on a worker thread (or a failed login's delay runs out) the session
+// is busy: it reads nothing more from its client until the reply is out, and the socket's small
+// read buffer makes a client that keeps sending wait. A watchdog closes a connection that does not
+// log in in time, and a transfer that stands still.
 #pragma once
 
 #include "serverdb.h"
@@ -13,8 +18,11 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
+
 class QFile;
 class QTcpSocket;
+class QTimer;
 
 namespace qdserver {
 
@@ -58,10 +66,24 @@ public:
     Submission &submission() { return m_submission; }
     QStringList &group() { return m_group; }          // converted TIFF files of the document group
     void clearGroup();
-    void queueMessage(const QString &line) { m_messages << line; }
-    QStringList takeMessages();
+    // Queues a user message for this client; false when its queue is full (count or bytes).
+    bool queueMessage(const QString &line);
+    // The oldest waiting messages, at most max of them.
+    QStringList takeMessages(int max);
+
+    // Spool bytes this connection holds: its stored upload, its document group, the files of its
+    // submission.
+    qint64 spoolBytes() const;
+
+    // Work of a command in progress elsewhere: no further command is read until setBusy(false).
+    void setBusy(bool busy);
+    bool busy() const { return m_busy; }
+    // Runs then after ms milliseconds, busy meanwhile (a failed login's delay).
+    void pause(int ms, std::function<void()> then);
 
     void close();
+    // Answers KO with the line and ends the connection once the reply is out.
+    void closeWith(const QString &line);
 
 signals:
     void closed(qdserver::Session *session);
@@ -76,6 +98,8 @@ private:
     void pumpDownload();
     void endDownload();
     void dropStored();
+    void armWatchdog();
+    void onWatchdog();
 
     QTcpSocket *m_socket;
     Server &m_server;
@@ -103,6 +127,9 @@ private:
     Submission m_submission;
     QStringList m_group;
     QStringList m_messages;
+    qint64 m_messageBytes = 0;
+    QTimer *m_watchdog = nullptr;
+    bool m_busy = false;
     bool m_closing = false;
 };
 

@@ -25,14 +25,41 @@ Spool::Spool(const QString &root) : m_root(QDir(root).absolutePath()) {}
 bool Spool::prepare(QString *error)
 {
     QDir dir(m_root);
+    const bool existed = dir.exists();
+    constexpr auto OwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
     for (const char *f : Folders) {
-        if (!dir.mkpath(QString::fromLatin1(f))) {
+        const QString path = m_root + QLatin1Char('/') + QString::fromLatin1(f);
+        if (!dir.mkpath(QString::fromLatin1(f)) || !QFile::setPermissions(path, OwnerOnly)) {
             if (error)
                 *error = QStringLiteral("cannot create %1/%2").arg(m_root, QString::fromLatin1(f));
             return false;
         }
     }
+    // A folder of our own making is closed too; one the administrator gave is left as it is.
+    if (!existed)
+        QFile::setPermissions(m_root, OwnerOnly);
     return true;
+}
+
+void Spool::clearTemporaryFiles() const
+{
+    QDir tmp(tmpDir());
+    for (const QString &name : tmp.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        tmp.remove(name);
+}
+
+QStringList Spool::orphanImages(const QSet<QString> &known) const
+{
+    QStringList out;
+    for (const char *f : {"fax", "voice"}) {
+        const QString folder = m_root + QLatin1Char('/') + QString::fromLatin1(f);
+        for (const QString &name : QDir(folder).entryList(QDir::Files)) {
+            const QString path = folder + QLatin1Char('/') + name;
+            if (!known.contains(path))
+                out << path;
+        }
+    }
+    return out;
 }
 
 QString Spool::faxPath(qint64 sto) const
@@ -127,7 +154,7 @@ bool linkOrCopy(const QString &src, const QString &dst)
     QFile::remove(dst);
     if (::link(QFile::encodeName(src).constData(), QFile::encodeName(dst).constData()) == 0)
         return true;
-    return QFile::copy(src, dst);
+    return QFile::copy(src, dst) && QFile::setPermissions(dst, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 } // namespace qdserver

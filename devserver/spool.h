@@ -3,7 +3,9 @@
 // fax ids, hex-encoded names), never from text that came over the wire as it stands.
 #pragma once
 
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 class QFile;
 
@@ -13,7 +15,12 @@ class Spool {
 public:
     explicit Spool(const QString &root = {});
 
-    bool prepare(QString *error);          // creates the folders when missing
+    // Creates the folders when missing; they are the server's only (0700).
+    bool prepare(QString *error);
+    // Removes whatever is in tmp/ (left by a run that ended without cleaning up).
+    void clearTemporaryFiles() const;
+    // The files in fax/ and voice/ that are not among the known paths.
+    QStringList orphanImages(const QSet<QString> &known) const;
     QString root() const { return m_root; }
 
     QString faxPath(qint64 sto) const;         // fax/<id>.tif

@@ -69,7 +69,13 @@ void addRecipient(Session &s, const QString &args, int count)
         s.ko(QStringLiteral("indice rubrica non valido: ") + v[4].left(20));
         return;
     }
-    Recipient r{v[0].trimmed(), v[1], v[2], v[3], v[4].toLongLong(), count > 5 ? v[5] : QString()};
+    const QString number = v[0].trimmed();
+    if (!number.isEmpty() && !validFaxNumber(number)) {
+        failed(s, QStringLiteral("destinatario %1: numero non valido").arg(sub.recipients.size() + 1));
+        s.ko(QStringLiteral("numero non valido: ") + number.left(40));
+        return;
+    }
+    Recipient r{number, v[1], v[2], v[3], v[4].toLongLong(), count > 5 ? v[5] : QString()};
     sub.recipients << r;
     s.ok();
 }

@@ -11,7 +11,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 
-#include <optional>
+#include <memory>
 
 namespace qdserver::handlers {
 
@@ -53,8 +53,8 @@ QVariantHash commonValues(Session &s, const Submission &sub, const Recipient &r,
         external = contactName(s.server().db(), r.index);
     if (external.isEmpty())
         external = r.attention.isEmpty() ? r.number : r.attention;
-    return {{QStringLiteral("qddate"), now.toString(QStringLiteral("yyyy-MM-dd"))},
-            {QStringLiteral("qdtime"), now.toString(QStringLiteral("HH:mm:ss"))},
+    return {{QStringLiteral("qddate"), storedDate(now)},
+            {QStringLiteral("qdtime"), storedTime(now)},
             {QStringLiteral("qduser"), s.user().user},
             {QStringLiteral("qdfuser"), s.user().user},
             {QStringLiteral("qdext"), external},
@@ -87,6 +87,9 @@ bool commitRows(Session &s, QList<Prepared> &rows, const QDateTime &requested)
             break;
         p.values.insert(QStringLiteral("qdsto"), p.sto);
         ok = s.server().history().insert(QStringLiteral("qdhistory"), p.values);
+        // A requested time is kept with the row, for a server that restarts before it comes.
+        if (ok && requested.isValid() && requested > QDateTime::currentDateTime())
+            ok = db.setDeferred(p.sto, requested);
     }
     ok = ok && db.bumpCounter() && t.commit();
     if (!ok) {
@@ -101,15 +104,6 @@ bool commitRows(Session &s, QList<Prepared> &rows, const QDateTime &requested)
     return true;
 }
 
-// Fax ids are taken before the files are written, each in a short transaction of its own, so the
-// spool names are final; an id lost to a failed submission is simply never used.
-qint64 takeFaxId(Database &db)
-{
-    Transaction t(db);
-    const qint64 id = t.ok() ? db.nextFaxId() : -1;
-    return id > 0 && t.commit() ? id : -1;
-}
-
 void refuse(Session &s, const QStringList &reasons)
 {
     s.submission().clear();
@@ -117,7 +111,7 @@ void refuse(Session &s, const QStringList &reasons)
 }
 
 // What both kinds of submission check about their recipients.
-QStringList recipientProblems(const Submission &sub)
+QStringList recipientProblems(const Submission &sub, bool sms)
 {
     QStringList problems;
     if (sub.recipients.isEmpty())
@@ -125,24 +119,98 @@ QStringList recipientProblems(const Submission &sub)
     for (int i = 0; i < sub.recipients.size(); ++i)
         if (sub.recipients[i].number.isEmpty())
             problems << QStringLiteral("destinatario %1 senza numero").arg(i + 1);
+        else if (sms && !validSmsNumber(sub.recipients[i].number))
+            problems << QStringLiteral("destinatario %1: numero SMS non valido").arg(i + 1);
     return problems;
 }
 
-// The row of one recipient with a fax id of its own; nothing (and the submission refused) when no
-// id can be taken.
-std::optional<Prepared> newRow(Session &s, const Submission &sub, const Recipient &r, const QString &kind,
-                               const QString &comment)
+// The rows of the recipients, each with a fax id of its own; empty (and the submission refused)
+// when no ids can be taken.
+QList<Prepared> newRows(Session &s, const Submission &sub, const QString &kind, const QString &comment)
 {
-    Prepared p;
-    p.sto = takeFaxId(s.server().db());
-    if (p.sto <= 0) {
+    // Fax ids are taken before the files are written, so the spool names are final; ids lost to a
+    // failed submission are simply never used.
+    const qint64 first = s.server().db().reserveFaxIds(int(sub.recipients.size()));
+    if (first <= 0) {
         refuse(s, {QStringLiteral("errore del database")});
-        return std::nullopt;
+        return {};
     }
-    p.values = commonValues(s, sub, r, kind);
-    p.values.insert(QStringLiteral("qdcovcmm"), comment);
-    return p;
+    QList<Prepared> rows;
+    for (const Recipient &r : sub.recipients) {
+        Prepared p;
+        p.sto = first + rows.size();
+        p.values = commonValues(s, sub, r, kind);
+        p.values.insert(QStringLiteral("qdcovcmm"), comment);
+        rows << p;
+    }
+    return rows;
 }
+
+// The documents of a fax submission, made on a worker: per recipient its cover page in front of
+// the document (or the document alone) and its voice message, in the spool under its fax id.
+struct FaxDocuments {
+    QString document;             // the uploaded TIFF (may be empty: cover only)
+    QString voice;
+    QList<Prepared> rows;
+    QList<CoverData> covers;      // one per row when the fax has a cover page
+    QString error;
+
+    void build(const Spool &spool)
+    {
+        TiffInfo doc;
+        if (!document.isEmpty()) {
+            doc = tiffInfo(document);
+            if (doc.pages == 0) {
+                error = QStringLiteral("documento non leggibile (TIFF atteso)");
+                return;
+            }
+        }
+        const int coverPages = covers.isEmpty() ? 0 : 1;
+        for (int i = 0; i < rows.size() && error.isEmpty(); ++i) {
+            Prepared &p = rows[i];
+            const QString target = spool.faxPath(p.sto);
+            p.files << target;
+            bool ok = true;
+            if (coverPages > 0) {
+                CoverData c = covers[i];
+                c.pages = doc.pages + coverPages;
+                std::vector<BilevelPage> cover(1);
+                ok = renderCover(spool, c, cover.front(), &error)
+                     && (document.isEmpty() ? writeBilevelTiff(target, cover, &error)
+                                            : joinTiffs({document}, target, 0, &error, cover));
+            } else {
+                ok = linkOrCopy(document, target);
+            }
+            if (ok && !voice.isEmpty()) {
+                const QString voicePath = spool.voicePath(p.sto);
+                ok = linkOrCopy(voice, voicePath);
+                p.files << voicePath;
+                p.values.insert(QStringLiteral("qdvoicepath"), voicePath);
+            }
+            if (!ok) {
+                if (error.isEmpty())
+                    error = QStringLiteral("impossibile preparare il documento");
+                break;
+            }
+            const TiffInfo built = tiffInfo(target);
+            p.values.insert(QStringLiteral("qdspool"), target);
+            p.values.insert(QStringLiteral("qdqpag"), built.pages);
+            p.values.insert(QStringLiteral("qdcovnp"), coverPages);
+            p.values.insert(QStringLiteral("qdqplength"), built.length);
+            p.values.insert(QStringLiteral("qdqpwidth"), built.width);
+            p.values.insert(QStringLiteral("qdqpres"), built.xres);
+        }
+        if (!error.isEmpty())
+            removeFiles();
+    }
+
+    void removeFiles()
+    {
+        for (const Prepared &p : std::as_const(rows))
+            for (const QString &f : p.files)
+                QFile::remove(f);
+    }
+};
 
 } // namespace
 
@@ -150,80 +218,56 @@ void sfstart(Session &s, const QString &)
 {
     Submission &sub = s.submission();
     Server &srv = s.server();
-    QStringList problems = sub.errors + recipientProblems(sub);
+    QStringList problems = sub.errors + recipientProblems(sub, false);
     if (!sub.cover.isEmpty() && !coverExists(srv.db(), sub.cover, QStringLiteral("T")))
         problems << QStringLiteral("copertina sconosciuta: ") + sub.cover;
     if (!sub.background.isEmpty() && !coverExists(srv.db(), sub.background, QStringLiteral("F")))
         problems << QStringLiteral("sfondo sconosciuto: ") + sub.background;
     if (sub.cover.isEmpty() && srv.options().modules.contains(QLatin1String("COO")))
         problems << QStringLiteral("copertina obbligatoria");
-    TiffInfo doc;
-    if (!sub.faxFile.isEmpty()) {
-        doc = tiffInfo(sub.faxFile);
-        if (doc.pages == 0)
-            problems << QStringLiteral("documento non leggibile (TIFF atteso)");
-    } else if (sub.cover.isEmpty()) {
+    if (sub.faxFile.isEmpty() && sub.cover.isEmpty())
         problems << QStringLiteral("nessun documento e nessuna copertina");
-    }
     if (!problems.isEmpty()) {
         refuse(s, problems);
         return;
     }
 
-    const int coverPages = sub.cover.isEmpty() ? 0 : 1;
-    QList<Prepared> rows;
-    for (const Recipient &r : std::as_const(sub.recipients)) {
-        std::optional<Prepared> row = newRow(s, sub, r, QStringLiteral("F"), sub.comments.join(QLatin1Char('\n')));
-        if (!row)
-            return;
-        Prepared &p = *row;
-        const QString target = srv.spool().faxPath(p.sto);
-        QString error;
-        bool ok = true;
-        if (coverPages > 0) {
-            CoverData c{sub.cover, p.values.value(QStringLiteral("qdext")).toString(), r.attention, r.department,
-                        r.number, s.user().fullName, s.user().group, sub.object, sub.comments,
-                        doc.pages + coverPages, QDateTime::currentDateTime()};
-            const QString coverTiff = srv.spool().newTempPath(QStringLiteral("tif"));
-            QStringList parts{coverTiff};
-            if (!sub.faxFile.isEmpty())
-                parts << sub.faxFile;
-            ok = !coverTiff.isEmpty() && renderCover(srv.spool(), c, coverTiff, &error)
-                 && joinTiffs(parts, target, 0, &error);
-            QFile::remove(coverTiff);
-        } else {
-            ok = linkOrCopy(sub.faxFile, target);
+    auto job = std::make_shared<FaxDocuments>();
+    job->rows = newRows(s, sub, QStringLiteral("F"), sub.comments.join(QLatin1Char('\n')));
+    if (job->rows.isEmpty())
+        return;
+    job->document = sub.faxFile;
+    job->voice = sub.voiceFile;
+    if (!sub.cover.isEmpty()) {
+        const QDateTime now = QDateTime::currentDateTime();
+        for (int i = 0; i < sub.recipients.size(); ++i) {
+            const Recipient &r = sub.recipients[i];
+            job->covers << CoverData{sub.cover, job->rows[i].values.value(QStringLiteral("qdext")).toString(),
+                                     r.attention, r.department, r.number, s.user().fullName, s.user().group,
+                                     sub.object, sub.comments, 0, now};
         }
-        p.files << target;
-        if (ok && !sub.voiceFile.isEmpty()) {
-            const QString voice = srv.spool().voicePath(p.sto);
-            ok = linkOrCopy(sub.voiceFile, voice);
-            p.files << voice;
-            p.values.insert(QStringLiteral("qdvoicepath"), voice);
-        }
-        rows << p;
-        if (!ok) {
-            for (const Prepared &done : rows)
-                for (const QString &f : done.files)
-                    QFile::remove(f);
-            refuse(s, {error.isEmpty() ? QStringLiteral("impossibile preparare il documento") : error});
-            return;
-        }
-        const TiffInfo built = tiffInfo(target);
-        rows.last().values.insert(QStringLiteral("qdspool"), target);
-        rows.last().values.insert(QStringLiteral("qdqpag"), built.pages);
-        rows.last().values.insert(QStringLiteral("qdcovnp"), coverPages);
-        rows.last().values.insert(QStringLiteral("qdqplength"), built.length);
-        rows.last().values.insert(QStringLiteral("qdqpwidth"), built.width);
-        rows.last().values.insert(QStringLiteral("qdqpres"), built.xres);
     }
     const QDateTime requested = sub.requested;
-    if (!commitRows(s, rows, requested)) {
-        refuse(s, {QStringLiteral("errore del database")});
-        return;
-    }
-    sub.clear();
-    s.ok(QStringLiteral("fax accodato per %1 destinatari").arg(rows.size()));
+    // The session reads nothing more until the rows are written and the client has its answer;
+    // the submission (and its uploaded files) stays untouched meanwhile.
+    srv.runJob(
+        &s, JobKind::Render, [job, &spool = srv.spool()] { job->build(spool); },
+        [job, requested](Session *session) {
+            if (!session) {
+                job->removeFiles();
+                return;
+            }
+            if (!job->error.isEmpty()) {
+                refuse(*session, {job->error});
+                return;
+            }
+            if (!commitRows(*session, job->rows, requested)) {
+                refuse(*session, {QStringLiteral("errore del database")});
+                return;
+            }
+            session->submission().clear();
+            session->ok(QStringLiteral("fax accodato per %1 destinatari").arg(job->rows.size()));
+        });
 }
 
 void smsstart(Session &s, const QString &)
@@ -234,7 +278,7 @@ void smsstart(Session &s, const QString &)
     QStringList problems = sub.errors;
     if (!srv.options().modules.contains(QLatin1String("SMS")))
         problems << QStringLiteral("modulo SMS non installato");
-    problems += recipientProblems(sub);
+    problems += recipientProblems(sub, true);
     if (text.trimmed().isEmpty())
         problems << QStringLiteral("testo del messaggio mancante");
     if (text.size() > MaxSmsLength)
@@ -243,13 +287,9 @@ void smsstart(Session &s, const QString &)
         refuse(s, problems);
         return;
     }
-    QList<Prepared> rows;
-    for (const Recipient &r : std::as_const(sub.recipients)) {
-        std::optional<Prepared> row = newRow(s, sub, r, QStringLiteral("S"), text);
-        if (!row)
-            return;
-        rows << *row;
-    }
+    QList<Prepared> rows = newRows(s, sub, QStringLiteral("S"), text);
+    if (rows.isEmpty())
+        return;
     if (!commitRows(s, rows, sub.requested)) {
         refuse(s, {QStringLiteral("errore del database")});
         return;

@@ -7,6 +7,9 @@
 #include <memory>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace qdserver {
 
 namespace {
@@ -29,19 +32,24 @@ void silenceLibtiff()
     (void)once;
 }
 
+// Files written here are fax images: readable by the server's account only.
 TiffPtr openTiff(const QString &path, const char *mode)
 {
     silenceLibtiff();
-    return TiffPtr(TIFFOpen(QFile::encodeName(path).constData(), mode));
+    if (mode[0] != 'w')
+        return TiffPtr(TIFFOpen(QFile::encodeName(path).constData(), mode));
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return nullptr;
+    TIFF *t = TIFFFdOpen(fd, QFile::encodeName(path).constData(), mode);
+    if (!t) {
+        ::close(fd);
+        return nullptr;
+    }
+    return TiffPtr(t);
 }
 
-// One page as 1-bit rows, 0 = white, packed most significant bit first.
-struct Page {
-    uint32_t width = 0, length = 0;
-    float xres = 204, yres = 196;
-    std::vector<uint8_t> bits;   // length * rowBytes
-    size_t rowBytes() const { return (width + 7) / 8; }
-};
+using Page = BilevelPage;
 
 bool readPage(TIFF *in, Page &page)
 {
@@ -137,6 +145,17 @@ int countPages(TIFF *t)
 
 } // namespace
 
+bool writeBilevelTiff(const QString &path, const std::vector<BilevelPage> &pages, QString *error)
+{
+    TiffPtr out = openTiff(path, "w");
+    bool ok = out && !pages.empty();
+    for (size_t i = 0; ok && i < pages.size(); ++i)
+        ok = writePage(out.get(), pages[i], int(i), int(pages.size()));
+    if (!ok)
+        *error = QStringLiteral("impossibile scrivere il documento");
+    return ok;
+}
+
 TiffInfo tiffInfo(const QString &path)
 {
     TiffInfo info;
@@ -155,10 +174,25 @@ TiffInfo tiffInfo(const QString &path)
     return info;
 }
 
-bool joinTiffs(const QStringList &inputs, const QString &output, int skipPages, QString *error)
+bool readTiffPages(const QString &path, std::vector<BilevelPage> &pages)
+{
+    TiffPtr in = openTiff(path, "r");
+    if (!in)
+        return false;
+    do {
+        Page page;
+        if (!readPage(in.get(), page))
+            return false;
+        pages.push_back(std::move(page));
+    } while (TIFFReadDirectory(in.get()));
+    return true;
+}
+
+bool joinTiffs(const QStringList &inputs, const QString &output, int skipPages, QString *error,
+               const std::vector<BilevelPage> &leading)
 {
     // Count first, so every written page carries its number and the total.
-    int total = 0;
+    int total = int(leading.size());
     for (const QString &in : inputs) {
         const int n = tiffInfo(in).pages;
         if (n == 0) {
@@ -178,6 +212,14 @@ bool joinTiffs(const QStringList &inputs, const QString &output, int skipPages, 
         return false;
     }
     int seen = 0, written = 0;
+    for (const BilevelPage &page : leading) {
+        if (seen++ < skipPages)
+            continue;
+        if (!writePage(out.get(), page, written++, total)) {
+            *error = QStringLiteral("impossibile scrivere il documento");
+            return false;
+        }
+    }
     for (const QString &inPath : inputs) {
         TiffPtr in = openTiff(inPath, "r");
         if (!in) {

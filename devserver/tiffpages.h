@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+#include <vector>
+
 namespace qdserver {
 
 struct TiffInfo {
@@ -14,12 +17,28 @@ struct TiffInfo {
     int xres = 0;          // pixels per inch
 };
 
+// One bilevel page: rows packed most significant bit first, 1 = black.
+struct BilevelPage {
+    uint32_t width = 0, length = 0;
+    float xres = 204, yres = 196;
+    std::vector<uint8_t> bits;   // length * rowBytes()
+    size_t rowBytes() const { return (width + 7) / 8; }
+};
+
+// Writes the pages as a new CCITT G4 TIFF (created owner-only). False with *error on failure.
+bool writeBilevelTiff(const QString &path, const std::vector<BilevelPage> &pages, QString *error);
+
 // Pages and geometry of a TIFF; pages = 0 when the file is not a readable TIFF.
 TiffInfo tiffInfo(const QString &path);
 
 // Writes to output every page of the inputs, in order, dropping the first skipPages pages of the
 // whole sequence. Bilevel pages are copied line by line; other pages are reduced to black and
 // white. Returns false with *error on an unreadable input, no page left, or a write failure.
-bool joinTiffs(const QStringList &inputs, const QString &output, int skipPages, QString *error);
+// Pages given in memory (leading) come first, before any page of the inputs.
+bool joinTiffs(const QStringList &inputs, const QString &output, int skipPages, QString *error,
+               const std::vector<BilevelPage> &leading = {});
+
+// Every page of a TIFF, reduced to black and white. False on an unreadable file.
+bool readTiffPages(const QString &path, std::vector<BilevelPage> &pages);
 
 } // namespace qdserver

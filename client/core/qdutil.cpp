@@ -1,5 +1,7 @@
 #include "qdutil.h"
 
+#include "framing.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
@@ -116,8 +118,7 @@ bool SplitText(const QString &text, const QString &separator, QStringList *list)
 
 bool IsBareFileName(const QString &name)
 {
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+    return qdframing::isBareFileName(name);
 }
 
 bool StartProgram(const QString &program, const QStringList &arguments)

@@ -50,6 +50,12 @@ QString fromWire(const QByteArray &bytes)
     return out;
 }
 
+bool isBareFileName(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+}
+
 QByteArray commandBlock(const QByteArray &text)
 {
     QByteArray block(BlockSize, '\0');

@@ -48,6 +48,11 @@ ReplyBlock parseReplyBlock(const QByteArray &block);
 // block carries 'T' when continues is true. A reply with no lines is sent as one empty line.
 QByteArray replyBlocks(bool ok, const QStringList &lines, bool continues = false);
 
+// True when the name is a bare file name: not empty, not "." or "..", no '/' or '\\'. File
+// names that commands carry (client update packages, documents of a group) name a file, never a
+// path; both sides check them with this.
+bool isBareFileName(const QString &name);
+
 // Argument layouts of the command catalogue.
 QString quote(const QString &value);                       // "value" with inner quotes doubled
 QString layoutQ(const QString &word, const QStringList &values);   // word "a" "b" "c"

@@ -134,7 +134,7 @@ void TestDevserverFaxes::faxSubmissionRows()
         QCOMPARE(q.value(20).toInt(), 4);
         const QString spool = q.value(21).toString();
         QVERIFY(spool.startsWith(f.spool()));
-        QCOMPARE(tiffPageCount(spool), 3);
+        QCOMPARE(testtiff::pageCount(spool), 3);
         QCOMPARE(q.value(22).toString(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
         QCOMPARE(readFile(q.value(23).toString()), voice);
 
@@ -145,7 +145,7 @@ void TestDevserverFaxes::faxSubmissionRows()
         QVERIFY(*whole == readFile(spool));
         const auto noCover = c.download(QStringLiteral("retrieveidnocov %1").arg(sto));
         QVERIFY(noCover.has_value());
-        QCOMPARE(tiffPageCount(*noCover), 2);
+        QCOMPARE(testtiff::pageCount(*noCover), 2);
     }
     QCOMPARE(ids.size(), 2);
     // Each recipient has its own copy of the document.
@@ -178,8 +178,8 @@ void TestDevserverFaxes::simulatedLineMovesRowsAndCounter()
     QCOMPARE(f.value(QStringLiteral("select qddatelast from qdhistory where qdstat = 'S'")).toString(),
              QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     QVERIFY(f.value(QStringLiteral("select qdtimelast from qdhistory where qdstat = 'F'")).toString().size() == 8);
-    // Submission, then Q->T and T->S/F for each of the two rows.
-    QVERIFY(counter(c) >= before + 5);
+    // The submission, then each turn of the line (Q->T, T->S/F; rows due together move together).
+    QVERIFY(counter(c) >= before + 3);
 }
 
 void TestDevserverFaxes::smsSubmission()
@@ -311,7 +311,7 @@ void TestDevserverFaxes::groupConcatenation()
     QVERIFY(c.command(QStringLiteral("qdgroupadd tiff")).ok);
     const auto joined = c.download(QStringLiteral("qdgroupcat "));
     QVERIFY(joined.has_value());
-    QCOMPARE(tiffPageCount(*joined), 7);
+    QCOMPARE(testtiff::pageCount(*joined), 7);
 
     // A new group starts empty; an empty group gives no document.
     QVERIFY(c.command(QStringLiteral("qdgroupnew")).ok);
@@ -327,7 +327,7 @@ void TestDevserverFaxes::groupConcatenation()
     QVERIFY(c.command(QStringLiteral("qdgroupadd tiff")).ok);
     const auto single = c.download(QStringLiteral("qdgroupcat "));
     QVERIFY(single.has_value());
-    QCOMPARE(tiffPageCount(*single), 1);
+    QCOMPARE(testtiff::pageCount(*single), 1);
 }
 
 void TestDevserverFaxes::faxCommandsChangeTheDatabase()
@@ -372,7 +372,7 @@ void TestDevserverFaxes::faxCommandsChangeTheDatabase()
     // The document follows the row.
     const auto fromHistoric = c.download(QStringLiteral("retrieveid %1").arg(sto));
     QVERIFY(fromHistoric.has_value());
-    QCOMPARE(tiffPageCount(*fromHistoric), 2);
+    QCOMPARE(testtiff::pageCount(*fromHistoric), 2);
     QVERIFY(c.command(layoutQ(QStringLiteral("qdswapsto"), {QStringLiteral("O"), QString::number(sto)})).ok);
     QCOMPARE(column("qdhandled"), QStringLiteral("F"));
     QVERIFY(moved());
@@ -471,12 +471,12 @@ void TestDevserverFaxes::injectedInboundFax()
     QCOMPARE(q.value(3).toString(), QStringLiteral("F"));
     QCOMPARE(q.value(4).toString(), QStringLiteral("lucia"));
     QVERIFY(q.value(5).toInt() >= 1);
-    QCOMPARE(tiffPageCount(q.value(6).toString()), q.value(5).toInt());
+    QCOMPARE(testtiff::pageCount(q.value(6).toString()), q.value(5).toInt());
     const qint64 sto = q.value(0).toLongLong();
     q.finish();
     const auto image = c.download(QStringLiteral("retrieveid %1").arg(sto));
     QVERIFY(image.has_value());
-    QVERIFY(tiffPageCount(*image) >= 1);
+    QVERIFY(testtiff::pageCount(*image) >= 1);
 
     // A user that does not exist gets nothing.
     QProcess bad;
@@ -488,5 +488,5 @@ void TestDevserverFaxes::injectedInboundFax()
     QCOMPARE(f.value(QStringLiteral("select count(*) from qdhistory")).toInt(), 1);
 }
 
-QTEST_GUILESS_MAIN(TestDevserverFaxes)
+QTEST_MAIN(TestDevserverFaxes)
 #include "tst_devserver_faxes.moc"

@@ -415,5 +415,5 @@ void TestDevserverSession::unsupportedCommands()
     QCOMPARE(r.lines.value(0), QStringLiteral("comando non supportato: ") + word);
 }
 
-QTEST_GUILESS_MAIN(TestDevserverSession)
+QTEST_MAIN(TestDevserverSession)
 #include "tst_devserver_session.moc"

@@ -176,5 +176,5 @@ void TestDevserverUpdates::refusedRequests()
     QVERIFY(c.command(QStringLiteral("getrev")).ok);
 }
 
-QTEST_GUILESS_MAIN(TestDevserverUpdates)
+QTEST_MAIN(TestDevserverUpdates)
 #include "tst_devserver_updates.moc"

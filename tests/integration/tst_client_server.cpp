@@ -174,9 +174,9 @@ private slots:
         QVERIFY(covers >= 1);
         const QString whole = conn->RetrieveFax(good, QStringLiteral("TIF"));
         QVERIFY(!whole.isEmpty());
-        QCOMPARE(tiffPageCount(whole), 2 + covers);
+        QCOMPARE(testtiff::pageCount(whole), 2 + covers);
         const QString bare = conn->RetrieveFaxNoCover(good, QStringLiteral("TIF"));
-        QCOMPARE(tiffPageCount(bare), 2);
+        QCOMPARE(testtiff::pageCount(bare), 2);
 
         // A download above the client's limit is refused without a file, and the connection
         // stays in step for the next command.
@@ -232,7 +232,7 @@ private slots:
                                                                  QStringLiteral("qdmxfile2.tif=tiff"),
                                                                  QStringLiteral("qdmxfile3.ps=ps")});
         QVERIFY(!joined.isEmpty());
-        QCOMPARE(tiffPageCount(joined), 6);
+        QCOMPARE(testtiff::pageCount(joined), 6);
         // An empty group joins to nothing.
         QVERIFY(conn->ConcatGroup(m_dir->path(), {}).isEmpty());
         QVERIFY(conn->GetRevision());

@@ -476,7 +476,7 @@ void TestStartup::handOverToTheExternalProgram()
     QCOMPARE(result.exitCode, 0);
 
     // The joined group (2 + 3 + 1 pages) as the second hand-over, listed; the group emptied.
-    QCOMPARE(tiffPageCount(work(QStringLiteral("esterno2.tif"))), 6);
+    QCOMPARE(testtiff::pageCount(work(QStringLiteral("esterno2.tif"))), 6);
     QCOMPARE(readLines(work(QStringLiteral("esterno.txt"))),
              (QStringList{QStringLiteral("file1=esterno1.tif"), QStringLiteral("file2=esterno2.tif")}));
     QCOMPARE(readLines(work(QStringLiteral("qdmxgrp.txt"))), QStringList());

@@ -25,6 +25,8 @@ qdserver::Options TestServer::testOptions()
     qdserver::Options o;
     o.name = QStringLiteral("QDMX-TEST");
     o.lineDelayMs = 100;
+    // Tests log in wrongly on purpose, all from one address: no delay unless a test asks for it.
+    o.limits.loginDelayMs = 0;
     return o;
 }
 

@@ -25,7 +25,7 @@ public:
     QString errorString() const { return m_error; }
     quint16 port() const { return m_port; }
 
-    // Defaults for tests: a short simulated line (100 ms per step).
+    // Defaults for tests: a short simulated line (100 ms per step), no delay after failed logins.
     static qdserver::Options testOptions();
 
 protected:

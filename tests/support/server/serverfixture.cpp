@@ -5,7 +5,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include <tiffio.h>
+#include <cstring>
 
 namespace {
 
@@ -116,57 +116,12 @@ qint64 ServerFixture::addFax(const QString &table, const QVariantHash &values)
 
 bool writeTestTiff(const QString &path, int pages, int width, int length)
 {
-    TIFF *t = TIFFOpen(QFile::encodeName(path).constData(), "w");
-    if (!t)
-        return false;
-    const int rowBytes = (width + 7) / 8;
-    QByteArray row(rowBytes, '\0');
+    QList<testtiff::Page> list;
     for (int p = 0; p < pages; ++p) {
-        TIFFSetField(t, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
-        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, width);
-        TIFFSetField(t, TIFFTAG_IMAGELENGTH, length);
-        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 1);
-        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
-        TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
-        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
-        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, length);
-        TIFFSetField(t, TIFFTAG_XRESOLUTION, 204.0f);
-        TIFFSetField(t, TIFFTAG_YRESOLUTION, 196.0f);
-        TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-        for (int y = 0; y < length; ++y) {
-            const bool band = y >= 10 + p * 20 && y < 20 + p * 20;
-            row.fill(band ? char(0xff) : char(0));
-            if (TIFFWriteScanline(t, row.data(), uint32_t(y), 0) < 0) {
-                TIFFClose(t);
-                return false;
-            }
-        }
-        TIFFWriteDirectory(t);
+        testtiff::Page page = testtiff::blankPage(width, length, 204, 196);
+        for (int y = 10 + p * 20; y < 20 + p * 20 && y < length; ++y)
+            std::memset(page.rows.data() + qsizetype(y) * page.rowBytes(), 0xff, size_t(page.rowBytes()));
+        list << page;
     }
-    TIFFClose(t);
-    return true;
-}
-
-int tiffPageCount(const QString &path)
-{
-    TIFF *t = TIFFOpen(QFile::encodeName(path).constData(), "r");
-    if (!t)
-        return 0;
-    int n = 0;
-    do
-        ++n;
-    while (TIFFReadDirectory(t));
-    TIFFClose(t);
-    return n;
-}
-
-int tiffPageCount(const QByteArray &bytes)
-{
-    QTemporaryDir dir;
-    const QString path = dir.path() + QStringLiteral("/count.tif");
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        return 0;
-    f.close();
-    return tiffPageCount(path);
+    return testtiff::write(path, list);
 }

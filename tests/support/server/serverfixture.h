@@ -7,6 +7,7 @@
 #include "target.h"
 #include "testdatabase.h"
 #include "testserver.h"
+#include "testtiff.h"
 
 #include <QSqlDatabase>
 #include <QTemporaryDir>
@@ -43,8 +44,6 @@ private:
     QString m_error;
 };
 
-// A TIFF of the given number of bilevel pages (width x length pixels, 204x196 dpi); page i has
+// A TIFF of the given number of bilevel G4 pages (width x length pixels, 204x196 dpi); page i has
 // a black band at a height that depends on i, so pages differ.
 bool writeTestTiff(const QString &path, int pages, int width = 1728, int length = 400);
-int tiffPageCount(const QString &path);
-int tiffPageCount(const QByteArray &bytes);

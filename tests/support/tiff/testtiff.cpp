@@ -1,11 +1,10 @@
-#include "tst_qdpreview_support.h"
+#include "testtiff.h"
 
 #include <QFile>
 #include <QFont>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <tiffio.h>
 
@@ -159,6 +158,30 @@ QByteArray bytes(const QList<Page> &pages)
         return QByteArray();
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+int pageCount(const QString &path)
+{
+    TIFF *t = TIFFOpen(QFile::encodeName(path).constData(), "r");
+    if (!t)
+        return 0;
+    int n = 0;
+    do
+        ++n;
+    while (TIFFReadDirectory(t));
+    TIFFClose(t);
+    return n;
+}
+
+int pageCount(const QByteArray &data)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("count.tif"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size())
+        return 0;
+    f.close();
+    return pageCount(path);
 }
 
 } // namespace testtiff

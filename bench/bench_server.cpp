@@ -1,0 +1,382 @@
+// Reference server under load: N protocol clients (50 and 200) log in and, for a fixed time, poll
+// with "qdgetntrans" and submit faxes with a cover page, while one more client measures how long
+// "getrev" takes to come back. The server is the real qdmx-devserver program on a fresh database
+// (SQLite, and PostgreSQL when QDMX_TEST_PGPORT names a server) and a fresh spool.
+// Prints per run: submissions/s, p50/p99 of the concurrent "getrev", failures (connects that
+// failed or timed out, refused submissions, replies that never came) and whether every
+// acknowledged submission is a row of the history (nothing lost).
+//   bench_server [--seconds N] [--clients 50,200] [--db sqlite|postgres|both] [--server PATH]
+//                [-- extra server options]
+// The ratio printed is the "getrev" p99 under load against the same probe on the idle server,
+// measured in the same run.
+#include "framing.h"
+#include "testdatabase.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QVariant>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int ReplyTimeoutSeconds = 15;
+const char *const Users[] = {"mario", "lucia", "anna", "giulia", "capo", "tecnico", "super", "admin"};
+
+// A blocking protocol client on a plain socket, as simple as the desktop client's.
+class Client {
+public:
+    ~Client() { close(); }
+
+    bool connectTo(quint16 port)
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (m_fd < 0)
+            return false;
+        timeval tv{ReplyTimeoutSeconds, 0};
+        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+        ::setsockopt(m_fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+        int one = 1;
+        ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(port);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(m_fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) {
+            close();
+            return false;
+        }
+        return true;
+    }
+
+    void close()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+    // One command and its whole reply; false when the reply did not come (time-out, closed).
+    bool command(const QString &text, bool *ok, QStringList *lines = nullptr)
+    {
+        const QByteArray block = qdframing::commandBlock(text);
+        if (!writeAll(block.constData(), block.size()))
+            return false;
+        *ok = false;
+        for (;;) {
+            char buf[qdframing::BlockSize];
+            if (!readAll(buf, sizeof buf))
+                return false;
+            const auto b = qdframing::parseReplyBlock(QByteArray::fromRawData(buf, sizeof buf));
+            *ok = *ok || b.ok;
+            if (lines)
+                *lines << QString::fromLatin1(b.line);
+            if (b.more != 'N')
+                return true;
+        }
+    }
+
+    bool login(const QString &user)
+    {
+        bool ok1 = false, ok2 = false;
+        return command(QStringLiteral(" user ") + user, &ok1) && ok1 && command(QStringLiteral("pass ") + user, &ok2)
+               && ok2;
+    }
+
+private:
+    bool writeAll(const char *p, qsizetype n)
+    {
+        while (n > 0) {
+            const ssize_t w = ::send(m_fd, p, size_t(n), MSG_NOSIGNAL);
+            if (w <= 0)
+                return false;
+            p += w;
+            n -= w;
+        }
+        return true;
+    }
+    bool readAll(char *p, qsizetype n)
+    {
+        while (n > 0) {
+            const ssize_t r = ::recv(m_fd, p, size_t(n), 0);
+            if (r <= 0)
+                return false;
+            p += r;
+            n -= r;
+        }
+        return true;
+    }
+
+    int m_fd = -1;
+};
+
+struct Counters {
+    std::atomic<long> submitted{0};      // acknowledged with OK
+    std::atomic<long> refused{0};        // answered KO
+    std::atomic<long> polls{0};
+    std::atomic<long> connectFailures{0};
+    std::atomic<long> lostReplies{0};    // a reply that never came (time-out or closed)
+};
+
+// One load client: logs in, then polls and submits until the deadline; a lost reply costs a new
+// connection.
+void loadClient(int index, quint16 port, Clock::time_point deadline, const QString &tag, Counters &c)
+{
+    const QString user = QString::fromLatin1(Users[index % std::size(Users)]);
+    while (Clock::now() < deadline) {
+        Client client;
+        if (!client.connectTo(port) || !client.login(user)) {
+            ++c.connectFailures;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            continue;
+        }
+        bool alive = true;
+        for (int n = 0; alive && Clock::now() < deadline; ++n) {
+            bool ok = false;
+            alive = client.command(QStringLiteral("qdgetntrans"), &ok);
+            if (!alive)
+                break;
+            ++c.polls;
+            const QString number = QStringLiteral("02%1%2").arg(index, 4, 10, QLatin1Char('0')).arg(n % 90 + 10);
+            for (const QString &cmd : {qdframing::layoutQ(QStringLiteral("object"), {tag}),
+                                       qdframing::layoutQ(QStringLiteral("comment"), {QStringLiteral("carico di prova")}),
+                                       qdframing::layoutQ(QStringLiteral("newdest"),
+                                                          {number, QStringLiteral("Ufficio acquisti"),
+                                                           QStringLiteral("Acquisti"), QString(), QStringLiteral("0"),
+                                                           QStringLiteral("Cliente %1").arg(index)}),
+                                       qdframing::layoutQ(QStringLiteral("cover"), {QStringLiteral("Standard")})}) {
+                if (!(alive = client.command(cmd, &ok)))
+                    break;
+            }
+            if (!alive || !(alive = client.command(QStringLiteral("sfstart"), &ok)))
+                break;
+            ++(ok ? c.submitted : c.refused);
+        }
+        if (!alive && Clock::now() < deadline)
+            ++c.lostReplies;
+    }
+}
+
+struct Latencies {
+    std::vector<double> ms;
+    long lost = 0;
+    double percentile(double p)
+    {
+        if (ms.empty())
+            return -1;
+        std::sort(ms.begin(), ms.end());
+        return ms[std::min(ms.size() - 1, size_t(p * double(ms.size())))];
+    }
+};
+
+// "getrev" every 10 ms until the deadline, each timed from the command out to the reply in.
+Latencies probe(quint16 port, Clock::time_point deadline)
+{
+    Latencies out;
+    Client client;
+    if (!client.connectTo(port) || !client.login(QStringLiteral("admin"))) {
+        out.lost = 1;
+        return out;
+    }
+    while (Clock::now() < deadline) {
+        const auto t0 = Clock::now();
+        bool ok = false;
+        if (!client.command(QStringLiteral("getrev"), &ok) || !ok) {
+            ++out.lost;
+            if (!client.connectTo(port) || !client.login(QStringLiteral("admin")))
+                break;
+            continue;
+        }
+        out.ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return out;
+}
+
+struct ServerProcess {
+    QProcess process;
+    quint16 port = 0;
+
+    bool start(const QString &program, const QString &db, const QString &spool, const QStringList &extra)
+    {
+        process.setProgram(program);
+        process.setArguments(QStringList{QStringLiteral("--db"), db, QStringLiteral("--spool"), spool,
+                                         QStringLiteral("--init-schema"), QStringLiteral("--demo-data"),
+                                         QStringLiteral("--line-delay"), QStringLiteral("500")}
+                             + extra);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start();
+        QElapsedTimer t;
+        t.start();
+        QByteArray out;
+        while (t.elapsed() < 60000 && process.state() != QProcess::NotRunning) {
+            process.waitForReadyRead(200);
+            out += process.readAllStandardOutput();
+            const int at = int(out.indexOf("listening on "));
+            const int end = int(out.indexOf('\n', at));
+            if (at >= 0 && end > at) {
+                port = quint16(out.mid(at, end - at).split(':').last().toUInt());
+                return port != 0;
+            }
+        }
+        return false;
+    }
+    ~ServerProcess()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.terminate();
+            if (!process.waitForFinished(10000))
+                process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+};
+
+// Rows of the history that this run's submissions made.
+long rowsOf(const qdschema::Target &target, const QString &tag)
+{
+    long n = -1;
+    {
+        QString error;
+        QSqlDatabase db = qdschema::openNative(target, QStringLiteral("bench-count"), &error);
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("select (select count(*) from qdhistory where qdcovobj = ?) + "
+                                 "(select count(*) from qdhistorysto where qdcovobj = ?)"));
+        q.addBindValue(tag);
+        q.addBindValue(tag);
+        if (q.exec() && q.next())
+            n = q.value(0).toLongLong();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench-count"));
+    return n;
+}
+
+bool run(const QString &program, const QString &backend, int clients, int seconds, const QStringList &extra)
+{
+    qputenv("QDMX_TEST_BACKEND", backend.toLatin1());
+    TestDatabase database(TestDatabase::Seed::None);
+    QTemporaryDir spool;
+    if (!database.isValid()) {
+        std::printf("%-8s %4d clients: no database (%s)\n", qPrintable(backend), clients,
+                    qPrintable(database.error()));
+        return false;
+    }
+    QString url = database.target().toString();
+    if (!database.target().password.isEmpty())
+        qputenv("PGPASSWORD", database.target().password.toUtf8());
+    ServerProcess server;
+    if (!server.start(program, url, spool.path(), extra)) {
+        std::printf("%-8s %4d clients: the server did not start\n", qPrintable(backend), clients);
+        return false;
+    }
+    // The idle server first: the baseline of the "getrev" probe.
+    Latencies idle = probe(server.port, Clock::now() + std::chrono::seconds(2));
+
+    const QString tag = QStringLiteral("bench-%1-%2").arg(backend).arg(clients);
+    Counters c;
+    const auto start = Clock::now();
+    const auto deadline = start + std::chrono::seconds(seconds);
+    std::vector<std::thread> threads;
+    threads.reserve(size_t(clients));
+    for (int i = 0; i < clients; ++i)
+        threads.emplace_back(loadClient, i, server.port, deadline, tag, std::ref(c));
+    Latencies loaded;
+    std::thread prober([&] {
+        // Once every client had a moment to connect.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        loaded = probe(server.port, deadline);
+    });
+    for (std::thread &t : threads)
+        t.join();
+    prober.join();
+    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+
+    const long rows = rowsOf(database.target(), tag);
+    // No answer at all within the run: the figure is the run's length (and more).
+    const double p99 = loaded.ms.empty() ? elapsed * 1000 : loaded.percentile(0.99);
+    const double p50 = loaded.ms.empty() ? elapsed * 1000 : loaded.percentile(0.5);
+    const double idle99 = idle.percentile(0.99);
+    std::printf("%-8s %4d clients %3ds: submissions %6ld (%6.1f/s) polls %7ld | getrev p50 %7.2f ms p99 %7.2f ms%s "
+                "(idle p99 %.2f ms, ratio %.1f) | failures: connect %ld, refused %ld, lost replies %ld, "
+                "probe lost %ld | rows %ld: %s\n",
+                qPrintable(backend), clients, seconds, c.submitted.load(), double(c.submitted.load()) / elapsed,
+                c.polls.load(), p50, p99, loaded.ms.empty() ? " (no answer during the run)" : "", idle99, idle99 > 0 ? p99 / idle99 : 0.0,
+                c.connectFailures.load(), c.refused.load(), c.lostReplies.load(), loaded.lost, rows,
+                rows == c.submitted.load()  ? "every acknowledged submission is a row"
+                : rows > c.submitted.load() ? "every acknowledged submission is a row (and some whose answer never came)"
+                                            : "ACKNOWLEDGED SUBMISSIONS LOST");
+    std::fflush(stdout);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QString program = QStringLiteral(QDMX_DEVSERVER_PROGRAM);
+    int seconds = 10;
+    QList<int> counts{50, 200};
+    QString which = QStringLiteral("both");
+    QStringList extra;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        const QString &a = args[i];
+        const QString next = args.value(i + 1);
+        if (a == QLatin1String("--seconds")) {
+            seconds = std::max(1, next.toInt());
+            ++i;
+        } else if (a == QLatin1String("--clients")) {
+            counts.clear();
+            for (const QString &n : next.split(QLatin1Char(',')))
+                counts << std::max(1, n.toInt());
+            ++i;
+        } else if (a == QLatin1String("--db")) {
+            which = next;
+            ++i;
+        } else if (a == QLatin1String("--server")) {
+            program = next;
+            ++i;
+        } else if (a == QLatin1String("--")) {
+            extra = args.mid(i + 1);
+            break;
+        } else {
+            std::fprintf(stderr, "usage: bench_server [--seconds N] [--clients 50,200] [--db sqlite|postgres|both] "
+                                 "[--server PATH] [-- server options]\n");
+            return 2;
+        }
+    }
+    QStringList backends;
+    if (which != QLatin1String("postgres"))
+        backends << QStringLiteral("sqlite");
+    if (which != QLatin1String("sqlite")) {
+        if (qEnvironmentVariableIsEmpty("QDMX_TEST_PGPORT"))
+            std::printf("postgres: skipped (QDMX_TEST_PGPORT not set)\n");
+        else
+            backends << QStringLiteral("postgres");
+    }
+    bool ok = true;
+    for (const QString &backend : backends)
+        for (int clients : counts)
+            ok = run(program, backend, clients, seconds, extra) && ok;
+    return ok ? 0 : 1;
+}
