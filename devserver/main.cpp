@@ -59,9 +59,9 @@ int main(int argc, char **argv)
 {
     // Fax images, the database and the users' files are the server's only.
     ::umask(077);
-    // The cover pages and letters are painted with the fonts of QtGui; no display is needed.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The cover pages and letters are painted with the fonts of QtGui; the server never shows a
+    // window, so it needs no display whatever the environment says.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qdmx-devserver"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QDMX_VERSION));

@@ -1,6 +1,6 @@
 #include "serveddatabase.h"
 
-bool ServedDatabase::start(QString *error, const QStringList &statements)
+bool ServedDatabase::start(QString *error, const QStringList &statements, const qdserver::Options &options)
 {
     m_database = std::make_unique<TestDatabase>();
     if (!m_database->isValid()) {
@@ -10,7 +10,7 @@ bool ServedDatabase::start(QString *error, const QStringList &statements)
     if (!statements.isEmpty() && !m_database->exec(statements, error))
         return false;
     m_spool = std::make_unique<QTemporaryDir>();
-    m_server = std::make_unique<TestServer>(m_database->target(), m_spool->path());
+    m_server = std::make_unique<TestServer>(m_database->target(), m_spool->path(), options);
     if (!m_server->isListening()) {
         *error = m_server->errorString();
         return false;

@@ -12,8 +12,10 @@
 
 class ServedDatabase {
 public:
-    // Creates the database, runs `statements` on it and starts the server. False with *error.
-    bool start(QString *error, const QStringList &statements = {});
+    // Creates the database, runs `statements` on it and starts the server with `options`. False
+    // with *error.
+    bool start(QString *error, const QStringList &statements = {},
+               const qdserver::Options &options = TestServer::testOptions());
     // The server stops first, then the database goes.
     void stop();
 
