@@ -126,21 +126,10 @@ Figures Measure(const TestDatabase &fixture, int pageSize)
     // `exact` runs the model's own first-page statement instead (the same with the id as the last
     // sort key).
     auto raw = [&](int limit, bool exact = false) {
-        QElapsedTimer t;
-        t.start();
         const FaxListQuery q = buildFaxListQuery(view);
         const QString sql = exact ? pageAtOffset(q, 0, limit).sql
                                   : q.listStatement() + QStringLiteral(" limit %1").arg(limit);
-        QSqlQuery query(db.db);
-        if (!qddb::execBound(query, sql, q.whereValues, &error))
-            std::fprintf(stderr, "raw: %s\n", qPrintable(error));
-        const int columns = query.record().count();
-        int n = 0;
-        while (query.next()) {
-            for (int c = 0; c < columns; ++c)
-                n += query.value(c).isValid() ? 1 : 0;
-        }
-        return n > 0 ? Ms(t) : 1e30;
+        return TimeRawStatement(db.db, sql, q.whereValues);
     };
 
     raw(pageSize);   // load the driver and warm the database's caches once for both

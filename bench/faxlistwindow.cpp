@@ -123,21 +123,8 @@ double RawMiddle(const TestDatabase &fixture, int offset)
     const QString sql = q.listStatement()
         + QStringLiteral(" limit %1 offset %2").arg(qdfaxlist::FaxListModel::DefaultPageSize).arg(offset);
     double best = 1e30;
-    for (int run = 0; run < 3; ++run) {
-        QElapsedTimer t;
-        t.start();
-        QSqlQuery query(db.db);
-        if (!qddb::execBound(query, sql, q.whereValues, &error))
-            std::fprintf(stderr, "raw: %s\n", qPrintable(error));
-        const int columns = query.record().count();
-        int n = 0;
-        while (query.next()) {
-            for (int c = 0; c < columns; ++c)
-                n += query.value(c).isValid() ? 1 : 0;
-        }
-        if (n > 0)
-            best = std::min(best, Ms(t));
-    }
+    for (int run = 0; run < 3; ++run)
+        best = std::min(best, TimeRawStatement(db.db, sql, q.whereValues));
     return best;
 }
 
@@ -153,6 +140,23 @@ long RssKb()
             return line.mid(6).trimmed().split(' ').first().toLong();
     }
     return -1;
+}
+
+double TimeRawStatement(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery query(db);
+    QString error;
+    if (!qddb::execBound(query, sql, values, &error))
+        std::fprintf(stderr, "raw: %s\n", qPrintable(error));
+    const int columns = query.record().count();
+    int n = 0;
+    while (query.next()) {
+        for (int c = 0; c < columns; ++c)
+            n += query.value(c).isValid() ? 1 : 0;
+    }
+    return n > 0 ? Ms(t) : 1e30;
 }
 
 WindowFigures MeasureWindow(const TestDatabase &fixture)

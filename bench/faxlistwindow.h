@@ -4,6 +4,9 @@
 
 #include "testdatabase.h"
 
+#include <QSqlDatabase>
+#include <QVariantList>
+
 struct WindowFigures {
     bool ok = false;
     double firstRows = 0;      // ms from building the window to the first rows painted
@@ -21,3 +24,7 @@ struct WindowFigures {
 WindowFigures MeasureWindow(const TestDatabase &fixture);
 
 long RssKb();
+
+// Milliseconds to run `sql` with `values` on `db` and read every value of every row; a huge
+// number when it returned nothing.
+double TimeRawStatement(const QSqlDatabase &db, const QString &sql, const QVariantList &values);

@@ -14,8 +14,10 @@ namespace {
 
 // Longest wait of the timer; a step further ahead is looked at again after it.
 constexpr qint64 MaxWaitMs = 24LL * 3600 * 1000;
-// Steps written in one transaction at most; the rest follow at once in the next.
-constexpr int MaxStepsPerBatch = 500;
+// Steps written in one transaction at most; the rest follow in the next turn of the event loop,
+// after the commands that arrived meanwhile, so a busy line never holds up the other clients for
+// more than a few milliseconds.
+constexpr int MaxStepsPerBatch = 16;
 
 qint64 nowMs()
 {

@@ -1,6 +1,6 @@
 #include "startup.h"
 
-#include "clientupdate.h"
+#include "clientupdatecheck.h"
 #include "commandline.h"
 #include "connectionstring.h"
 #include "dmdb.h"

@@ -2,7 +2,7 @@
 // the real login and selection windows answered through the scripted UI services: identification,
 // the login failures, the remembered credentials, filing a document into the document group in
 // send mode, and the hand-over of the joined group to an external program.
-#include "clientupdate.h"
+#include "clientupdatecheck.h"
 #include "commandline.h"
 #include "dmdb.h"
 #include "localsettings.h"

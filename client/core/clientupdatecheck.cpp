@@ -1,4 +1,4 @@
-#include "clientupdate.h"
+#include "clientupdatecheck.h"
 
 #include "dmdb.h"
 #include "qdutil.h"
