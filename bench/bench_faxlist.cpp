@@ -251,11 +251,11 @@ bool Run(const char *backend, int rows)
                 backend, small.screen / small.raw, SmallRows, large.screen / large.raw, rows, small.rssAfter,
                 SmallRows, large.rssAfter, rows, 100.0 * double(large.rssAfter - small.rssAfter) / double(small.rssAfter));
     std::printf("  %s window: first rows %.2fx at %d rows against %d rows (aim <= 1.3); longest stall %.1f ms "
-                "(aim <= 100); middle page %.2fx the raw statement (aim <= 1.2); resident memory %+ld kB from %d to %d "
-                "rows\n",
+                "(aim <= 100); middle page %.2fx the raw statement (aim <= 1.2); the window's work grew resident memory "
+                "%+ld kB at %d rows, %+ld kB at %d rows\n",
                 backend, largeWindow.firstRows / smallWindow.firstRows, rows, SmallRows,
                 std::max(smallWindow.longestStall, largeWindow.longestStall), largeWindow.middleShown / largeWindow.rawMiddle,
-                largeWindow.rssAfter - smallWindow.rssAfter, SmallRows, rows);
+                smallWindow.rssAfter - smallWindow.rssBefore, SmallRows, largeWindow.rssAfter - largeWindow.rssBefore, rows);
     std::fflush(stdout);
     return true;
 }

@@ -163,7 +163,11 @@ WindowFigures MeasureWindow(const TestDatabase &fixture)
 {
     WindowFigures f;
     QTemporaryDir spool, work;
-    TestServer server(fixture.target(), spool.path());
+    // The server takes up the generated history's queued faxes when it starts; its simulated line
+    // is kept still, so the figures are the window's and not those of a busy line beside it.
+    qdserver::Options options = TestServer::testOptions();
+    options.lineDelayMs = 3600 * 1000;
+    TestServer server(fixture.target(), spool.path(), options);
     if (!server.isListening()) {
         std::fprintf(stderr, "server: %s\n", qPrintable(server.errorString()));
         return f;

@@ -60,7 +60,6 @@ void FaxCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         QStyleOptionViewItem loading = option;
         QStyledItemDelegate::initStyleOption(&loading, index);
         loading.text = column == DateColumn ? QString::fromUtf8(LoadingText) : QString();
-        loading.font.setItalic(true);
         loading.palette.setColor(QPalette::Text, loading.palette.color(QPalette::Disabled, QPalette::Text));
         const QWidget *widget = option.widget;
         (widget ? widget->style() : QApplication::style())

@@ -289,6 +289,10 @@ const FaxPage *FaxListModel::page(int index, bool now) const
     const int offset = index * size;
     if (index < 0 || !m_query.isValid() || offset >= m_rows)
         return nullptr;
+    // While the scroll bar is dragged the view only passes through: nothing is read, not even a
+    // neighbour's page, until it is let go.
+    if (!now && m_reader && m_dragging)
+        return nullptr;
 
     auto keyOf = [this](const QList<QVariant> &row) {
         return pageKeyValues(m_query, [this, &row](const QString &column) {
@@ -307,7 +311,7 @@ const FaxPage *FaxListModel::page(int index, bool now) const
         byKey = pageBefore(m_query, keyOf(after->rows.first()), size);
 
     if (!byKey && !now && m_reader) {
-        if (!m_dragging && m_requestedPage != index) {
+        if (m_requestedPage != index) {
             m_requestedPage = index;
             m_reader->readPage(m_generation, index, m_query, placeOf(index));
         }

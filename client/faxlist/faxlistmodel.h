@@ -13,7 +13,7 @@
 // neighbour in memory are read on a connection of the model's own in a thread of its own: the
 // view asks for the rows on screen, the rows of a page not read yet show as loading (LoadingRole)
 // until it arrives, and a row to restore that lies past the first page is landed on when the
-// count arrives (rowRestored). While the view's scroll bar is dragged no far page is asked for,
+// count arrives (rowRestored). While the view's scroll bar is dragged nothing is read for the view,
 // so a drag reads only where it stops. Without background reading every read happens when asked
 // and a row to restore is counted at once. value(), idAt() and the other calls for the window's
 // actions always read what they need at once.
@@ -67,7 +67,7 @@ public:
     // from the list connection's source.
     void startBackgroundReading();
     bool readsInBackground() const { return m_reader != nullptr; }
-    // The view's scroll bar is being dragged: far pages wait until it is let go.
+    // The view's scroll bar is being dragged: the view's pages wait until it is let go.
     void setScrollDragging(bool dragging);
     // The row's page is being read in the background.
     bool isLoading(int row) const;

@@ -715,8 +715,8 @@ void TestFaxListModel::everyOrderReadsAnIndex()
 }
 
 // Reading in the background: the first page at once, the count later; rows far from the pages
-// in hand show as loading until their page arrives; while the scroll bar is dragged nothing far
-// is asked for, and once it is let go only the page where it stopped is read.
+// in hand show as loading until their page arrives; while the scroll bar is dragged nothing is
+// read for the view, and once it is let go only the page where it stopped is read.
 void TestFaxListModel::backgroundReadsFarPagesWhereScrollingStops()
 {
     auto model = newModel();
@@ -741,7 +741,7 @@ void TestFaxListModel::backgroundReadsFarPagesWhereScrollingStops()
     const int passed1 = 8 * PageSize + 3, passed2 = 12 * PageSize + 7, stop = int(expected.size()) - 2 * PageSize - 5;
     QSignalSpy arrived(model.get(), &QAbstractItemModel::dataChanged);
     model->setScrollDragging(true);
-    for (int row : {passed1, passed2}) {
+    for (int row : {2 * PageSize + 1, passed1, passed2}) {   // the first: next to a page in memory
         QVERIFY(model->data(model->index(row, 0), LoadingRole).toBool());
         QVERIFY(!model->data(model->index(row, 0)).isValid());
     }
