@@ -24,8 +24,12 @@ FaxListModel::FaxListModel(qddb::QDDatabase &db, QObject *parent)
     : QAbstractTableModel(parent), m_db(db), m_cache(DefaultCachedPages)
 {
     m_countTimer.setSingleShot(true);
-    m_countTimer.setInterval(0);
-    connect(&m_countTimer, &QTimer::timeout, this, &FaxListModel::runPendingCount);
+    connect(&m_countTimer, &QTimer::timeout, this, [this] {
+        if (m_reader)
+            m_reader->count(m_generation, m_query);
+        else
+            runPendingCount();
+    });
 }
 
 FaxListModel::~FaxListModel() = default;
@@ -210,12 +214,21 @@ int FaxListModel::count()
     return m_count;
 }
 
+// Without background reading the count runs on the next turn of the event loop. With it, the
+// count starts once the view has painted the first screen (viewPainted), so counting never takes
+// the machine from that first paint; a view that does not paint (a window in the tray) gets it
+// after a moment all the same.
 void FaxListModel::startCount()
 {
-    if (m_reader)
+    m_countTimer.start(m_reader ? CountAfterPaintFallbackMs : 0);
+}
+
+void FaxListModel::viewPainted()
+{
+    if (m_reader && m_countState == CountState::Pending && m_countTimer.isActive()) {
+        m_countTimer.stop();
         m_reader->count(m_generation, m_query);
-    else
-        m_countTimer.start();
+    }
 }
 
 // The count read here and now (the background's answer, if any, is then dropped).

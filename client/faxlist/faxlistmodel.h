@@ -4,8 +4,8 @@
 // most recently used pages stay in memory. Scrolling on from a page continues after the key of
 // its last row (date, time, id in the list's order) instead of counting rows from the top.
 //
-// Opening a list reads its first page at once and leaves the count for later, so the first
-// screen shows without waiting for the count; until the count arrives the model reports the rows
+// Opening a list reads its first page at once and leaves the count for later (with background
+// reading: until the view has painted), so the first screen shows without waiting for the count; until the count arrives the model reports the rows
 // of the first page. A page next to one in memory is read at once (from its neighbour's key,
 // which costs the same anywhere in the list).
 //
@@ -57,6 +57,8 @@ class FaxListModel : public QAbstractTableModel
 public:
     static constexpr int DefaultPageSize = 128;
     static constexpr int DefaultCachedPages = 16;
+    // A count waiting for the first paint of a view that does not paint starts after this.
+    static constexpr int CountAfterPaintFallbackMs = 300;
 
     // `db` is the list's connection; it must outlive the model (or clear() must be called
     // before it closes).
@@ -71,6 +73,8 @@ public:
     void setScrollDragging(bool dragging);
     // The row's page is being read in the background.
     bool isLoading(int row) const;
+    // The view painted: a count waiting for the first screen starts now.
+    void viewPainted();
 
     // Opens the list of `query`. `restoreRow` is a row number counted from 1 (0: none): after
     // opening, restoredRow() is the row the cursor lands on, min(count, restoreRow), so the same

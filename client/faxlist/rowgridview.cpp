@@ -354,6 +354,7 @@ void RowGridView::paintEvent(QPaintEvent *event)
         const int x = m_titles->sectionViewportPosition(column) + m_titles->sectionSize(column) - 1;
         painter.drawLine(x, (firstRow - first) * m_rowHeight, x, bottom);
     }
+    emit rowsPainted();
 }
 
 } // namespace qdfaxlist

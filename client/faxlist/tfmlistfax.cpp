@@ -37,6 +37,7 @@ TfmListFax::TfmListFax(TDmDB &dm, QWidget *parent) : QMainWindow(parent), m_dm(d
     connect(xdbgFax, &FaxGridView::deleteAsked, this, &TfmListFax::deleteKey);
     connect(m_model, &FaxListModel::countChanged, this, &TfmListFax::countChanged);
     connect(m_model, &FaxListModel::rowRestored, xdbgFax, &FaxGridView::goToRow);
+    connect(xdbgFax, &FaxGridView::rowsPainted, m_model, &FaxListModel::viewPainted);
     connect(m_model, &FaxListModel::databaseError, this, &TfmListFax::databaseError);
     connect(refreshTimer, &QTimer::timeout, this, &TfmListFax::timerTick);
 
