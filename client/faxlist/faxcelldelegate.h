@@ -17,7 +17,6 @@ class FaxCellDelegate : public QStyledItemDelegate
 
 public:
     // Shown in the date column of a row still being read.
-    static constexpr char LoadingText[] = "caricamento…";
 
     explicit FaxCellDelegate(QObject *parent = nullptr);
 

@@ -2,6 +2,9 @@
 
 #include "faxicons.h"
 
+#include <QHash>
+#include <QStringList>
+
 namespace qdfaxlist {
 
 FaxTextLook faxTextLook(const FaxRowCodes &row)
@@ -31,6 +34,22 @@ std::array<QString, 3> faxKindPictures(const FaxRowCodes &row)
     if (!row.remote.isEmpty())
         pictures[2] = QLatin1String(RemoteIcon);
     return pictures;
+}
+
+QString faxKindSpoken(const FaxRowCodes &row)
+{
+    static const QHash<QString, QString> words = {
+        {QLatin1String(FaxIcon), QStringLiteral("Fax")},
+        {QLatin1String(MailIcon), QStringLiteral("Mail")},
+        {QLatin1String(SmsIcon), QStringLiteral("SMS")},
+        {QLatin1String(VoiceIcon), QStringLiteral("messaggio vocale")},
+        {QLatin1String(RemoteIcon), QStringLiteral("server remoto")},
+    };
+    QStringList spoken;
+    for (const QString &picture : faxKindPictures(row))
+        if (!picture.isEmpty())
+            spoken << words.value(picture);
+    return spoken.join(QStringLiteral(", "));
 }
 
 QString faxStatePicture(const QString &state)

@@ -39,6 +39,9 @@ FaxTextLook faxTextLook(const FaxRowCodes &row);
 // The pictures of the kind column's three squares: kind, voice mark, remote mark; an empty name
 // leaves the square empty.
 std::array<QString, 3> faxKindPictures(const FaxRowCodes &row);
+// What a screen reader says for the kind column's squares: "Fax", "Mail" or "SMS", then the voice
+// and remote marks, separated by commas.
+QString faxKindSpoken(const FaxRowCodes &row);
 // The picture of the state column; empty for a state without one.
 QString faxStatePicture(const QString &state);
 

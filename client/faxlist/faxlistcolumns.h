@@ -47,6 +47,9 @@ int columnOfSortField(SortField field);
 
 // The two submenus of the grid's context menu; one item per optional column in each, captioned
 // and enabled from the column's row of FaxColumns.
+// What a row still being read in the background shows (and a screen reader reads).
+inline constexpr char LoadingText[] = "caricamento…";
+
 inline constexpr char AddColumnMenuCaption[] = "Aggiungi colonna";
 inline constexpr char RemoveColumnMenuCaption[] = "Elimina colonna";
 

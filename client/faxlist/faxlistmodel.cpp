@@ -1,6 +1,7 @@
 #include "faxlistmodel.h"
 
 #include "connection.h"
+#include "faxcelllook.h"
 #include "faxcolumns.h"
 #include "faxicons.h"
 #include "faxlistcolumns.h"
@@ -516,6 +517,16 @@ QVariant FaxListModel::data(const QModelIndex &index, int role) const
     case VoiceRole: return field("qdvoicepath").toString();
     case IdRole: return field("qdsto").toLongLong();
     case LoadingRole: return !values && isLoading(index.row());
+    case Qt::AccessibleTextRole:
+        // A screen reader reads the loading state, and the kind pictures as words; other cells
+        // read as shown.
+        if (!values)
+            return isLoading(index.row()) ? QString::fromUtf8(LoadingText) : QVariant();
+        if (index.column() == KindPictureColumn)
+            return faxKindSpoken({field("qdtype").toString(), field("qdtysend").toString(),
+                                  field("qdremote").toString(), field("qdhandled").toString(),
+                                  field("qdvoicepath").toString(), field("qdstat").toString()});
+        return QVariant();
     default: break;
     }
     return QVariant();

@@ -9,6 +9,7 @@ add_library(qdmx_faxlistwin STATIC
   ${CMAKE_CURRENT_LIST_DIR}/listmenuitems.cpp ${CMAKE_CURRENT_LIST_DIR}/listmenuitems.h
   ${CMAKE_CURRENT_LIST_DIR}/tfmlistfax_columns.cpp
   ${CMAKE_CURRENT_LIST_DIR}/rowgridview.cpp ${CMAKE_CURRENT_LIST_DIR}/rowgridview.h
+  ${CMAKE_CURRENT_LIST_DIR}/rowgridaccessible.cpp ${CMAKE_CURRENT_LIST_DIR}/rowgridaccessible.h
   ${CMAKE_CURRENT_LIST_DIR}/tfmlistfax_grid.cpp ${CMAKE_CURRENT_LIST_DIR}/tfmlistfax_grid.h
   ${CMAKE_CURRENT_LIST_DIR}/listwinicons.cpp ${CMAKE_CURRENT_LIST_DIR}/listwinicons.h
   ${CMAKE_CURRENT_LIST_DIR}/listwin.qrc)

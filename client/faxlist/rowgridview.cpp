@@ -1,5 +1,8 @@
 #include "rowgridview.h"
 
+#include "rowgridaccessible.h"
+
+#include <QAccessible>
 #include <QHeaderView>
 #include <QPainter>
 #include <QPaintEvent>
@@ -19,6 +22,7 @@ int floorDiv(int a, int b)
 
 RowGridView::RowGridView(QWidget *parent) : QAbstractItemView(parent)
 {
+    installRowGridAccessibility();
     m_titles = new QHeaderView(Qt::Horizontal, this);
     m_titles->setObjectName(QStringLiteral("titles"));
     m_titles->setSectionsClickable(true);
@@ -126,6 +130,35 @@ void RowGridView::relayout()
 {
     updateGeometries();
     viewport()->update();
+    // A screen reader forgets the cells it knew: rows or columns came, went or moved.
+    if (QAccessible::isActive()) {
+        QAccessibleTableModelChangeEvent event(this, QAccessibleTableModelChangeEvent::ModelReset);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void RowGridView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QAbstractItemView::currentChanged(current, previous);
+    // The reader follows the current cell (the base class cannot name it for a view of ours).
+    if (QAccessible::isActive() && current.isValid() && hasFocus()) {
+        QAccessibleInterface *table = QAccessible::queryAccessibleInterface(this);
+        QAccessibleTableInterface *cells = table ? table->tableInterface() : nullptr;
+        if (!cells)
+            return;
+        int column = 0;
+        for (int visual = 0; visual < m_titles->count(); ++visual) {
+            const int logical = m_titles->logicalIndex(visual);
+            if (logical == current.column())
+                break;
+            if (!m_titles->isSectionHidden(logical))
+                ++column;
+        }
+        if (QAccessibleInterface *cell = cells->cellAt(current.row(), column)) {
+            QAccessibleEvent event(cell, QAccessible::Focus);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
 }
 
 void RowGridView::updateGeometries()

@@ -5,7 +5,8 @@
 // and only the rows on screen are asked for their data.
 //
 // Columns are sections of a horizontal QHeaderView (sizes, hiding, clicks), as in a table view.
-// Selection, the current row, keys and mouse come from QAbstractItemView.
+// Selection, the current row, keys and mouse come from QAbstractItemView. A screen reader reads it
+// as a table (rowgridaccessible.h).
 #pragma once
 
 #include <QAbstractItemView>
@@ -46,6 +47,9 @@ public:
 signals:
     // A paint of the rows on screen is done.
     void rowsPainted();
+
+protected slots:
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;

@@ -747,6 +747,7 @@ void TestFaxListModel::backgroundReadsFarPagesWhereScrollingStops()
     }
     model->setScrollDragging(false);
     QVERIFY(model->data(model->index(stop, 0), LoadingRole).toBool());
+    QCOMPARE(model->data(model->index(stop, 3), Qt::AccessibleTextRole).toString(), QString::fromUtf8(LoadingText));
     QTRY_COMPARE(arrived.size(), 1);
     QVERIFY(arrived.first().at(0).value<QModelIndex>().row() <= stop);
     QVERIFY(arrived.first().at(1).value<QModelIndex>().row() >= stop);

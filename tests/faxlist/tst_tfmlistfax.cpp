@@ -46,6 +46,7 @@ private slots:
     void headerShowsUser_data();
     void headerShowsUser();
     void screenReaderReadsAndToggles();
+    void screenReaderReadsTheGrid();
     void fieldFilter();
     void filterOnTodaysDate();
     void sectionsAndTrash();
@@ -317,6 +318,50 @@ void TestTfmListFax::screenReaderReadsAndToggles()
     toggle(*w, "sbClean");
     QVERIFY(!w->HistoricView() && !w->TrashView());
     QCOMPARE(readAloud(*w, "Label7").last(), QStringLiteral("4"));
+}
+
+// The grid reads as a table: the titles of the shown columns, each row cell by cell (the kind
+// pictures as words), the row a reader selects is the list's selection, and the cells are found
+// again by their place.
+void TestTfmListFax::screenReaderReadsTheGrid()
+{
+    auto dm = m_fixture.login(*m_ui, QStringLiteral("admin"));
+    auto w = window(*dm);
+    w->show();
+    QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(w->Grid());
+    QVERIFY(grid);
+    QCOMPARE(grid->role(), QAccessible::Table);
+    QAccessibleTableInterface *table = grid->tableInterface();
+    QVERIFY(table);
+    QCOMPARE(table->rowCount(), 10);
+    QStringList titles;
+    for (int column = 0; column < table->columnCount(); ++column)
+        titles << table->columnDescription(column);
+    QCOMPARE(titles.mid(0, 6), (QStringList{"Data", "Ora", "Proprietario", "Esterno", "Tipo", "St"}));
+
+    const auto read = [&](int row, int column) { return table->cellAt(row, column)->text(QAccessible::Name); };
+    FaxListModel *model = w->Model();
+    for (int row : {0, 9}) {
+        QCOMPARE(read(row, 2), model->value(row, QStringLiteral("qduser")).toString());
+        QCOMPARE(read(row, 3), model->value(row, QStringLiteral("qdext")).toString());
+        QCOMPARE(read(row, 5), model->value(row, QStringLiteral("qdstat")).toString());
+        const QString kind = model->value(row, QStringLiteral("qdtysend")).toString();
+        QVERIFY2(read(row, 4).startsWith(kind == QLatin1String("S") ? QLatin1String("SMS") : QLatin1String("Fax")),
+                 qPrintable(read(row, 4)));
+    }
+    QAccessibleInterface *cell = table->cellAt(3, 1);
+    QCOMPARE(cell->role(), QAccessible::Cell);
+    QCOMPARE(cell->tableCellInterface()->columnHeaderCells().value(0)->text(QAccessible::Name), QStringLiteral("Ora"));
+    QCOMPARE(grid->child(grid->indexOfChild(cell)), cell);
+    QCOMPARE(grid->child(1)->role(), QAccessible::ColumnHeader);
+
+    w->Grid()->clearSelection();
+    QVERIFY(table->selectRow(2));
+    QCOMPARE(table->selectedRows(), QList<int>{2});
+    QVERIFY(w->Grid()->selectionModel()->isRowSelected(2, {}));
+    QVERIFY(table->cellAt(2, 0)->state().selected);
+    QVERIFY(!table->cellAt(3, 0)->state().selected);
+
 }
 
 // The field filter: "Filtro campi" opens the filter window for the list's table; its "OK" turns
