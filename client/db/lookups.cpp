@@ -1,5 +1,6 @@
 #include "lookups.h"
 
+#include "ownerscope.h"
 #include "sqlexec.h"
 
 #include <QSqlError>
@@ -70,39 +71,15 @@ bool widensToAll(const QString &type, bool withDepartmentHead)
         || (withDepartmentHead && type == QLatin1String("R"));
 }
 
-// The condition selecting the rows of an owner scope (see LoadBooks). False for an unknown
-// scope code, which selects nothing.
-bool ownerCondition(const UserScope &who, const QString &scope, QString *where, QVariantList *values)
-{
-    const QString company = QString::fromLatin1(ScopeCompany);
-    const QString group = QString::fromLatin1(ScopeGroup);
-    const QString personal = QString::fromLatin1(ScopePersonal);
-    if (scope.isEmpty()) {
-        *where = QStringLiteral(" where qdtyown = ? or (qdtyown = ? and qdowner = ?) or (qdtyown = ? and qdowner = ?)");
-        *values = {company, personal, who.user, group, who.group};
-    } else if (scope == company) {
-        *where = QStringLiteral(" where qdtyown = ?");
-        *values = {company};
-    } else if (scope == personal) {
-        *where = QStringLiteral(" where qdtyown = ? and qdowner = ?");
-        *values = {personal, who.user};
-    } else if (scope == group) {
-        *where = QStringLiteral(" where qdtyown = ? and qdowner = ?");
-        *values = {group, who.group};
-    } else {
-        return false;
-    }
-    return true;
-}
-
 LookupList loadOwned(const QDDatabase &db, const char *table, const UserScope &who, bool withOwner,
                      const QString &scope, const char *message)
 {
     QString where;
     QVariantList values;
-    if (!ownerCondition(who, scope, &where, &values))
+    if (!OwnerCondition(who, scope, QString(), &where, &values))
         return {};
-    const QString sql = QStringLiteral("select qdname, qdtyown, qdowner from ") + QLatin1String(table) + where
+    const QString sql = QStringLiteral("select qdname, qdtyown, qdowner from ") + QLatin1String(table)
+        + QStringLiteral(" where ") + where
         + QStringLiteral(" order by qdname, qdtyown, qdowner");
     return loadList(db, sql, values, message, withOwner ? nameScopeOwner : firstColumn);
 }
@@ -282,8 +259,8 @@ LookupTree FillBookTree(const QDDatabase &db, const UserScope &who, bool all)
     out.roots = {{QStringLiteral("AZIENDALE"), {}}, {QStringLiteral("DI GRUPPO"), {}}, {QStringLiteral("PERSONALE"), {}}};
     QString where;
     QVariantList values;
-    if (!all)
-        ownerCondition(who, QString(), &where, &values);
+    if (!all && OwnerCondition(who, QString(), QString(), &where, &values))
+        where.prepend(QStringLiteral(" where "));
     const QString sql = QStringLiteral("select qdname, qdtyown, qdowner from qdbookhead") + where
         + QStringLiteral(" order by qdname, qdtyown, qdowner");
     const bool ok = eachRow(db, sql, values,

@@ -8,11 +8,6 @@ add_library(qdmx_faxlistwin STATIC
   ${CMAKE_CURRENT_LIST_DIR}/tfmlistfax_menus.cpp
   ${CMAKE_CURRENT_LIST_DIR}/listmenuitems.cpp ${CMAKE_CURRENT_LIST_DIR}/listmenuitems.h
   ${CMAKE_CURRENT_LIST_DIR}/tfmlistfax_columns.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/rowgridview.cpp ${CMAKE_CURRENT_LIST_DIR}/rowgridview.h
-  ${CMAKE_CURRENT_LIST_DIR}/rowgridaccessible.cpp ${CMAKE_CURRENT_LIST_DIR}/rowgridaccessible.h
-  ${CMAKE_CURRENT_LIST_DIR}/tfmlistfax_grid.cpp ${CMAKE_CURRENT_LIST_DIR}/tfmlistfax_grid.h
-  ${CMAKE_CURRENT_LIST_DIR}/listwinicons.cpp ${CMAKE_CURRENT_LIST_DIR}/listwinicons.h
-  ${CMAKE_CURRENT_LIST_DIR}/listwin.qrc)
+  ${CMAKE_CURRENT_LIST_DIR}/tfmlistfax_grid.cpp ${CMAKE_CURRENT_LIST_DIR}/tfmlistfax_grid.h)
 target_include_directories(qdmx_faxlistwin PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(qdmx_faxlistwin PUBLIC qdmx_faxlistdata qdmx_session qdmx_filterwin Qt6::Widgets
-                      PRIVATE Qt6::Svg)
+target_link_libraries(qdmx_faxlistwin PUBLIC qdmx_faxlistdata qdmx_session qdmx_filterwin qdmx_book Qt6::Widgets)

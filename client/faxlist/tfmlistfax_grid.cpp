@@ -14,7 +14,7 @@
 
 namespace qdfaxlist {
 
-FaxGridView::FaxGridView(QWidget *parent) : RowGridView(parent)
+FaxGridView::FaxGridView(QWidget *parent) : qdwidgets::RowGridView(parent)
 {
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -12,7 +12,7 @@
 
 namespace qdfaxlist {
 
-class FaxGridView : public RowGridView
+class FaxGridView : public qdwidgets::RowGridView
 {
     Q_OBJECT
 

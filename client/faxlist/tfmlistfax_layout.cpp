@@ -5,7 +5,7 @@
 #include "faxcelldelegate.h"
 #include "tfmlistfax_grid.h"
 #include "faxlistmodel.h"
-#include "listwinicons.h"
+#include "programicons.h"
 
 #include "dmdb.h"
 #include "qdresize.h"
@@ -60,7 +60,7 @@ QToolButton *newPictureButton(QWidget *parent, const QString &name, const QStrin
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(name);
-    button->setIcon(listWinIcon(icon));
+    button->setIcon(qdwidgets::programIcon(icon));
     button->setIconSize(QSize(22, 22));
     button->setToolTip(hint);
     button->setAccessibleName(hint);
@@ -249,7 +249,7 @@ QWidget *TfmListFax::buildNavigation()
     // Field filter: the button opens it, the check box turns it on.
     sbFilter = newTextButton(panel, QStringLiteral("sbFilter"), QStringLiteral("Filtro campi"),
                              QStringLiteral("Filtro campi"));
-    sbFilter->setIcon(listWinIcon(QStringLiteral("filtro")));
+    sbFilter->setIcon(qdwidgets::programIcon(QStringLiteral("filtro")));
     sbFilter->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     cbxFiltro = new QCheckBox(panel);
     cbxFiltro->setObjectName(QStringLiteral("cbxFiltro"));

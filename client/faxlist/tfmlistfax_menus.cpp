@@ -12,7 +12,7 @@
 #include "tfmlistfax_grid.h"
 #include "faxlistcolumns.h"
 #include "faxlistmodel.h"
-#include "listwinicons.h"
+#include "programicons.h"
 
 #include "dmdb.h"
 #include "qdutil.h"
@@ -145,7 +145,7 @@ void TfmListFax::buildToolbar()
     for (const Button &b : buttons) {
         QAction *menuItem = item(QLatin1String(b.item));
         const QString caption = QString::fromUtf8(b.caption);
-        auto *action = new QAction(listWinIcon(QLatin1String(b.icon)), caption, this);
+        auto *action = new QAction(qdwidgets::programIcon(QLatin1String(b.icon)), caption, this);
         action->setObjectName(QLatin1String(b.name));
         action->setToolTip(caption);
         action->setEnabled(menuItem->isEnabled());

@@ -12,12 +12,6 @@ namespace qdwidgets {
 
 namespace {
 
-void showLookupError(const QString &message, const QString &detail, QWidget *parent, QDUiServices &ui)
-{
-    qWarning().noquote() << message << "-" << detail;
-    ui.ShowMessage(parent, message);
-}
-
 void addNodes(QTreeWidgetItem *parent, const QList<qddb::TreeNode> &nodes)
 {
     for (const qddb::TreeNode &node : nodes) {
@@ -28,13 +22,19 @@ void addNodes(QTreeWidgetItem *parent, const QList<qddb::TreeNode> &nodes)
 
 } // namespace
 
+void ShowDatabaseError(const QString &message, const QString &detail, QWidget *parent, QDUiServices &ui)
+{
+    qWarning().noquote() << message << "-" << detail;
+    ui.ShowMessage(parent, message);
+}
+
 void FillCombo(QComboBox *combo, const qddb::LookupList &list, QDUiServices &ui)
 {
     combo->clear();
     combo->addItems(list.items);
     combo->setCurrentIndex(-1);
     if (list.failed())
-        showLookupError(list.message, list.detail, combo->window(), ui);
+        ShowDatabaseError(list.message, list.detail, combo->window(), ui);
 }
 
 void FillTree(QTreeWidget *tree, const qddb::LookupTree &lookup, QDUiServices &ui)
@@ -45,7 +45,7 @@ void FillTree(QTreeWidget *tree, const qddb::LookupTree &lookup, QDUiServices &u
         addNodes(item, root.children);
     }
     if (lookup.failed())
-        showLookupError(lookup.message, lookup.detail, tree->window(), ui);
+        ShowDatabaseError(lookup.message, lookup.detail, tree->window(), ui);
 }
 
 bool IsComboTextValid(const QComboBox *combo)

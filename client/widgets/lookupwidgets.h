@@ -9,10 +9,14 @@
 class QComboBox;
 class QDUiServices;
 class QTreeWidget;
+class QWidget;
 
 namespace qdwidgets {
 
 inline const QString InvalidComboMessage = QStringLiteral("Valore non corretto. Scegli dall'elenco");
+
+// A database failure: the user's message in a message box, the driver's text on stderr.
+void ShowDatabaseError(const QString &message, const QString &detail, QWidget *parent, QDUiServices &ui);
 
 // Clears the combo box, fills it in the list's order and leaves no item chosen (the window sets
 // its value). When the list failed its message is shown through `ui` (the details go to stderr)

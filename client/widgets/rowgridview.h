@@ -13,7 +13,7 @@
 
 class QHeaderView;
 
-namespace qdfaxlist {
+namespace qdwidgets {
 
 class RowGridView : public QAbstractItemView
 {
@@ -75,4 +75,4 @@ private:
     int m_rowHeight = 20;
 };
 
-} // namespace qdfaxlist
+} // namespace qdwidgets

@@ -1,4 +1,4 @@
-#include "listwinicons.h"
+#include "programicons.h"
 
 #include <QFile>
 #include <QHash>
@@ -6,25 +6,25 @@
 #include <QPixmap>
 #include <QSvgRenderer>
 
-static void initListWinResources()
+static void initProgramIcons()
 {
-    Q_INIT_RESOURCE(listwin);
+    Q_INIT_RESOURCE(programicons);
 }
 
-namespace qdfaxlist {
+namespace qdwidgets {
 
-QIcon listWinIcon(const QString &name)
+QIcon programIcon(const QString &name)
 {
     static bool initialised = false;
     if (!initialised) {
-        initListWinResources();
+        initProgramIcons();
         initialised = true;
     }
     static QHash<QString, QIcon> icons;
     if (const auto found = icons.constFind(name); found != icons.constEnd())
         return *found;
 
-    const QString path = QStringLiteral(":/qdmx_listwin/") + name + QStringLiteral(".svg");
+    const QString path = QStringLiteral(":/qdmx_icons/") + name + QStringLiteral(".svg");
     QIcon icon;
     if (QFile::exists(path)) {
         QSvgRenderer renderer(path);
@@ -42,4 +42,4 @@ QIcon listWinIcon(const QString &name)
     return icon;
 }
 
-} // namespace qdfaxlist
+} // namespace qdwidgets

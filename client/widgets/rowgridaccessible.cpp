@@ -8,7 +8,7 @@
 #include <QItemSelectionModel>
 #include <QPointer>
 
-namespace qdfaxlist {
+namespace qdwidgets {
 
 namespace {
 
@@ -307,4 +307,4 @@ void installRowGridAccessibility()
     Q_UNUSED(installed);
 }
 
-} // namespace qdfaxlist
+} // namespace qdwidgets

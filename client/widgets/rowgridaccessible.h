@@ -5,9 +5,9 @@
 // shape, so a list of a million rows costs nothing until a reader walks it.
 #pragma once
 
-namespace qdfaxlist {
+namespace qdwidgets {
 
 // Registers the factory with Qt's accessibility (once; later calls do nothing).
 void installRowGridAccessibility();
 
-} // namespace qdfaxlist
+} // namespace qdwidgets

@@ -8,7 +8,7 @@
 #include <QPaintEvent>
 #include <QScrollBar>
 
-namespace qdfaxlist {
+namespace qdwidgets {
 
 namespace {
 
@@ -390,4 +390,4 @@ void RowGridView::paintEvent(QPaintEvent *event)
     emit rowsPainted();
 }
 
-} // namespace qdfaxlist
+} // namespace qdwidgets

@@ -1,0 +1,44 @@
+// Small pieces the address book's windows share: picture buttons with their hint, the owner
+// scope choices, and how a failed change is told.
+#pragma once
+
+#include "addressbook.h"
+
+#include <QList>
+#include <QString>
+
+class QDUiServices;
+class QRadioButton;
+class QToolButton;
+class QWidget;
+class QBoxLayout;
+
+namespace qdbook {
+
+// A flat button showing a picture; its hint is its tool tip and its accessible name.
+QToolButton *pictureButton(QWidget *parent, const char *name, const char *picture, const char *hint);
+
+// The owner scope choices, in the order the windows show them, with their scope codes ("" for
+// "Tutto").
+struct ScopeChoice {
+    const char *name;      // object name
+    const char *caption;
+    const char *scope;
+};
+inline constexpr ScopeChoice ScopeChoices[] = {
+    {"rbPersonale", "Personale", "P"},
+    {"rbGruppo", "Di gruppo", "G"},
+    {"rbAziendale", "Aziendale", "A"},
+    {"rbTutto", "Tutto", ""},
+};
+
+// Radio buttons for the first `count` choices (3: without "Tutto"), added to `layout`.
+QList<QRadioButton *> scopeButtons(QWidget *parent, QBoxLayout *layout, int count = 4);
+
+// Each message of a failed change in its own box; the details on stderr.
+void showFailures(const qddb::ChangeResult &result, QWidget *parent, QDUiServices &ui);
+
+inline constexpr char DeleteQuestion[] = "Eliminare il record ?";
+inline constexpr char DeleteCaption[] = "CANCELLAZIONE";
+
+} // namespace qdbook
