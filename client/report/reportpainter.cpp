@@ -6,6 +6,10 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 
+#include <map>
+#include <tuple>
+#include <utility>
+
 namespace qdreport {
 
 namespace {
@@ -29,13 +33,40 @@ private:
     double m_y;
 };
 
-void paintText(QPainter &painter, const SheetScale &scale, const QStringList &families, const PlacedText &text)
+// The fonts of one painting, with their metrics on its device, made once per style.
+class FontCache
+{
+public:
+    FontCache(const QStringList &families, QPaintDevice *device)
+        : m_families(families)
+        , m_device(device)
+    {
+    }
+    const std::pair<QFont, QFontMetricsF> &get(const TextStyle &style)
+    {
+        const Key key{style.pointSize, style.bold, style.italic};
+        auto found = m_fonts.find(key);
+        if (found == m_fonts.end()) {
+            const QFont font = ReportFont(m_families, style);
+            found = m_fonts.emplace(key, std::make_pair(font, QFontMetricsF(font, m_device))).first;
+        }
+        return found->second;
+    }
+
+private:
+    using Key = std::tuple<double, bool, bool>;
+    QStringList m_families;
+    QPaintDevice *m_device;
+    std::map<Key, std::pair<QFont, QFontMetricsF>> m_fonts;
+};
+
+void paintText(QPainter &painter, const SheetScale &scale, FontCache &fonts, const PlacedText &text)
 {
     if (text.text.isEmpty())
         return;
-    const QFont font = ReportFont(families, text.style);
+    const auto &[font, metrics] = fonts.get(text.style);
     const QRectF box = scale.rect(text.rect);
-    const QString shown = QFontMetricsF(font, painter.device()).elidedText(text.text, Qt::ElideRight, box.width());
+    const QString shown = metrics.elidedText(text.text, Qt::ElideRight, box.width());
     Qt::Alignment align = text.style.align;
     if (!(align & Qt::AlignVertical_Mask))
         align |= Qt::AlignVCenter;
@@ -44,7 +75,7 @@ void paintText(QPainter &painter, const SheetScale &scale, const QStringList &fa
     painter.drawText(box, int(align) | Qt::TextSingleLine, shown);
 }
 
-void paintPage(QPainter &painter, const SheetScale &scale, const QStringList &families, const ReportPage &page)
+void paintPage(QPainter &painter, const SheetScale &scale, FontCache &fonts, const ReportPage &page)
 {
     for (const PlacedBand &band : page.bands) {
         if (band.background.isValid())
@@ -54,7 +85,7 @@ void paintPage(QPainter &painter, const SheetScale &scale, const QStringList &fa
             painter.fillRect(scale.rect(line), rule.colour);
         }
         for (const PlacedText &text : band.texts)
-            paintText(painter, scale, families, text);
+            paintText(painter, scale, fonts, text);
     }
 }
 
@@ -92,10 +123,11 @@ bool PaintReport(const ReportDocument &document, QPagedPaintDevice &device, int 
         return false;
     painter.setRenderHint(QPainter::Antialiasing);
     const SheetScale scale(device);
+    FontCache fonts(document.fontFamilies, &device);
     for (int p = first; p <= last; ++p) {
         if (p > first)
             device.newPage();
-        paintPage(painter, scale, document.fontFamilies, document.pages.at(p - 1));
+        paintPage(painter, scale, fonts, document.pages.at(p - 1));
     }
     return painter.end();
 }
