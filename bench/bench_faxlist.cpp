@@ -31,17 +31,13 @@
 #include <memory>
 
 using namespace qdfaxlist;
+using namespace qdbench;
 
 namespace {
 
 constexpr int ScreenRows = 40;
 constexpr int SmallRows = 10000;
 constexpr int Runs = 9;
-
-double Ms(const QElapsedTimer &t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
-}
 
 // Rows first..last-1 of a history generated in the database itself: 400 faxes a day from
 // 2015-01-01, times spread over the day, six owners, a mix of directions, states and kinds.

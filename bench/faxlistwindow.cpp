@@ -24,56 +24,9 @@
 #include <cstdio>
 #include <functional>
 
+using namespace qdbench;
+
 namespace {
-
-double Ms(const QElapsedTimer &t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-// The longest gap between two turns of a 1 ms timer on the GUI thread: how long the window could
-// not answer the user.
-class StallWatch
-{
-public:
-    StallWatch()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const double now = Ms(m_clock);
-            m_longest = std::max(m_longest, now - m_last);
-            m_last = now;
-        });
-        m_clock.start();
-        m_timer.start();
-    }
-    double longest() const { return m_longest; }
-    void restart()
-    {
-        m_last = Ms(m_clock);
-        m_longest = 0;
-    }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    double m_last = 0;
-    double m_longest = 0;
-};
-
-// Runs the event loop until `done` holds (false after `limitMs`).
-bool RunUntil(const std::function<bool()> &done, int limitMs = 60000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
 
 // Watches the grid's paint events: the time (from `clock`) of the first paint whose top row had
 // its data, since `armed` was set.
@@ -130,71 +83,14 @@ double RawMiddle(const TestDatabase &fixture, int offset)
 
 } // namespace
 
-long RssKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
-
-double TimeRawStatement(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
-{
-    QElapsedTimer t;
-    t.start();
-    QSqlQuery query(db);
-    QString error;
-    if (!qddb::execBound(query, sql, values, &error))
-        std::fprintf(stderr, "raw: %s\n", qPrintable(error));
-    const int columns = query.record().count();
-    int n = 0;
-    while (query.next()) {
-        for (int c = 0; c < columns; ++c)
-            n += query.value(c).isValid() ? 1 : 0;
-    }
-    return n > 0 ? Ms(t) : 1e30;
-}
-
 WindowFigures MeasureWindow(const TestDatabase &fixture)
 {
     WindowFigures f;
-    QTemporaryDir spool, work;
-    // The server takes up the generated history's queued faxes when it starts; its simulated line
-    // is kept still, so the figures are the window's and not those of a busy line beside it.
-    qdserver::Options options = TestServer::testOptions();
-    options.lineDelayMs = 3600 * 1000;
-    TestServer server(fixture.target(), spool.path(), options);
-    if (!server.isListening()) {
-        std::fprintf(stderr, "server: %s\n", qPrintable(server.errorString()));
+    BenchLogin login(fixture, QStringLiteral("admin"));
+    if (!login.ok())
         return f;
-    }
-    ScriptedUi ui;
-    ui.recordOnly();
-    TDmDB dm(ui);
-    dm.DataSource = fixture.odbcConnectionString();
-    dm.WorkDir = work.path();
-    dm.GroupFile = work.filePath(QStringLiteral("qdmxgrp.txt"));
-    dm.LocalIniFile = work.filePath(QStringLiteral("qdmx.ini"));
-    dm.User = dm.Password = QStringLiteral("admin");
-    dm.ServerHost = QStringLiteral("127.0.0.1");
-    dm.ServerPort = server.port();
-    QString error;
-    if (!dm.OpenDatabases(&error) || dm.VerifyUser(dm.User, dm.Password, &error) != TDmDB::UserCheck::Verified
-        || !dm.ConnectServer(&error)) {
-        std::fprintf(stderr, "login: %s\n", qPrintable(error));
-        return f;
-    }
-    dm.LoadModules();
-    // A user the server keeps no configuration for gets the default one, stored with a message.
-    QStringList stored;
-    const QString file = dm.Conn.GetUserIni(dm.User);
-    if (file.isEmpty() || !qdutil::LoadListFromFile(file, stored) || stored.isEmpty())
-        ui.expectMessage(qdcore::UserConfig::SavedMessage);
-    dm.LoadUserConfig();
+    TDmDB &dm = login.dm();
+    ScriptedUi &ui = login.ui();
 
     const qsizetype promptsBefore = ui.prompts().size();
     f.rssBefore = RssKb();
@@ -239,7 +135,5 @@ WindowFigures MeasureWindow(const TestDatabase &fixture)
         f.rawMiddle = RawMiddle(fixture, grid->firstVisibleRow());
         f.ok = ui.prompts().size() == promptsBefore;
     }
-    dm.Conn.Disconnect();
-    qdutil::DeleteTempFiles();
     return f;
 }

@@ -2,7 +2,7 @@
 // and event loop (offscreen), logged in to the reference server on the benchmark's database.
 #pragma once
 
-#include "testdatabase.h"
+#include "benchwindow.h"
 
 #include <QSqlDatabase>
 #include <QVariantList>
@@ -22,9 +22,3 @@ struct WindowFigures {
 // Builds the window as user "admin", waits for its first rows, its count, then drags the scroll
 // bar to the middle of the list and lets go there.
 WindowFigures MeasureWindow(const TestDatabase &fixture);
-
-long RssKb();
-
-// Milliseconds to run `sql` with `values` on `db` and read every value of every row; a huge
-// number when it returned nothing.
-double TimeRawStatement(const QSqlDatabase &db, const QString &sql, const QVariantList &values);

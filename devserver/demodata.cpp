@@ -134,30 +134,36 @@ bool fillTables(Database &db, quint16 port, QString *error)
 
 struct Contact {
     const char *name, *tyown, *owner, *company;
-    QList<QStringList> numbers;   // number, attention, department, out
+    QList<QStringList> numbers;   // number, attention, department, out, destination user
+    const char *user = "";        // the contact's destination user: faxes from its numbers go to him
 };
 
 bool fillPhonebook(Database &db, QList<QPair<QString, QString>> *faxNumbers, QString *error)
 {
     const QList<Contact> contacts = {
         {"L'Òrafo Srl", "A", "==", "L'Òrafo Srl", {{"055 2398741", "Sig. Bàrtoli", "Acquisti", "T"}, {"055 2398742", "", "Amministrazione", "T"}}},
-        {"Acme S.p.A.", "A", "==", "Acme S.p.A.", {{"0212345678", "Ing. Neri", "Ufficio tecnico", "T"}, {"3351234567", "Ing. Neri", "", "T"}}},
+        {"Acme S.p.A.", "A", "==", "Acme S.p.A.", {{"0212345678", "Ing. Neri", "Ufficio tecnico", "T", "tecnico"}, {"3351234567", "Ing. Neri", "", "T"}}},
         {"Fornitore \"Il Ponte\"", "A", "==", "Il Ponte S.n.c.", {{"0498765432", "", "Ordini", "T"}}},
         {"Studio Bianchi & Associati", "A", "==", "Studio Bianchi", {{"0612349876", "Avv. Bianchi", "", "T"}, {"0612349877", "", "Segreteria", "F"}}},
         {"Banca Popolare", "A", "==", "Banca Popolare", {{"0458001122", "", "Filiale 12", "T"}}},
         {"Numero non raggiungibile", "A", "==", "Prova errori", {{"0212345699", "", "", "T"}}},
         {"Cliente Rossi", "G", "VEN", "Rossi Arredamenti", {{"0516677889", "Sig.ra Rossi", "", "T"}, {"3409876543", "Sig.ra Rossi", "", "T"}}},
         {"Distributore Nord", "G", "VEN", "Nord Distribuzione", {{"0307788990", "", "Logistica", "T"}}},
-        {"Assistenza Tecnica", "G", "TEC", "Servizi Tecnici", {{"0114567123", "Reparto assistenza", "", "T"}}},
+        {"Assistenza Tecnica", "G", "TEC", "Servizi Tecnici", {{"0114567123", "Reparto assistenza", "", "T"}}, "giulia"},
         {"Zio Peppino", "P", "mario", "", {{"3381122334", "", "", "T"}}},
         {"Palestra Più", "P", "lucia", "Palestra Più", {{"0519988776", "Reception", "", "T"}}},
+        {"Tipografia \"Il Torchio\"", "A", "==", "Il Torchio S.r.l.", {{"0513344556", "Sig. Gatti", "Preventivi", "T"}, {"0513344557", "", "Amministrazione", "T"}}, "lucia"},
+        {"Commercialista Ferri", "P", "anna", "Studio Ferri", {{"0512233445", "Dott.ssa Ferri", "", "T"}, {"0512233446", "", "Paghe", "T"}}},
+        {"Ufficio Acquisti", "G", "AMM", "Interno", {{"0510001112", "", "Acquisti", "T"}}},
+        {"Carrozzeria Lenzi", "P", "capo", "Lenzi & C.", {{"0517766554", "Sig. Lenzi", "", "T"}}},
+        {"Laboratorio Prove", "G", "TEC", "Lab. Prove Materiali", {{"0403322110", "Ing. Sala", "Prove", "T"}, {"0403322111", "", "Accettazione", "F"}}},
     };
     Rows heads, rows;
     QList<qint64> indexes;
     for (const Contact &c : contacts) {
         const QString name = QString::fromUtf8(c.name);
         heads << QVariantList{name, QString::fromLatin1(c.tyown), QString::fromLatin1(c.owner),
-                              QString::fromUtf8(c.company), QString(), QString(), QString(), QString()};
+                              QString::fromUtf8(c.company), QString(), QString::fromLatin1(c.user), QString(), QString()};
         for (const QStringList &n : c.numbers) {
             const qint64 index = db.nextBookIndex();
             if (index <= 0) {
@@ -166,7 +172,7 @@ bool fillPhonebook(Database &db, QList<QPair<QString, QString>> *faxNumbers, QSt
             }
             indexes << index;
             rows << QVariantList{index, name, QString::fromLatin1(c.tyown), QString::fromLatin1(c.owner), n[1], n[2],
-                                 n[0], QString(), QString(), QString(), n[3], QString()};
+                                 n[0], QString(), n.value(4), QString(), n[3], QString()};
             faxNumbers->append({n[0], name});
         }
     }

@@ -34,7 +34,36 @@ QString firstLine(Database &db)
     return {};
 }
 
+// The user a fax from `number` goes to: the destination user of the phonebook number it comes
+// from, or else of that number's contact, when one is set and is a user; otherwise `user`.
+QString routedUser(Database &db, const QString &number, const QString &user)
+{
+    QSqlQuery q(db.db());
+    q.prepare(QStringLiteral("select B.qduser, A.qduser from qdbookrow B, qdbookhead A where B.qdnumfax = ? "
+                             "and A.qdname = B.qdname and A.qdtyown = B.qdtyown and A.qdowner = B.qdowner "
+                             "order by B.qdindex"));
+    q.addBindValue(number);
+    if (!q.exec())
+        return user;
+    while (q.next()) {
+        for (int column : {0, 1}) {
+            const QString destination = q.value(column).toString().trimmed();
+            if (!destination.isEmpty() && destination != QLatin1String("PROPR") && db.user(destination))
+                return destination;
+        }
+    }
+    return user;
+}
+
 } // namespace
+
+QStringList inboundSenderNumbers()
+{
+    QStringList numbers;
+    for (const Sender &s : Senders)
+        numbers << QString::fromLatin1(s.number);
+    return numbers;
+}
 
 InboundFax makeInboundFax(const Spool &spool, const QString &user)
 {
@@ -61,6 +90,7 @@ bool storeInboundFax(Database &db, const Spool &spool, const InboundFax &fax, qi
         *error = QStringLiteral("unknown user: ") + fax.user;
         return false;
     }
+    const QString user = routedUser(db, fax.number, fax.user);
     Transaction idTx(db);
     const qint64 sto = idTx.ok() ? db.nextFaxId() : -1;
     if (sto <= 0 || !idTx.commit()) {
@@ -77,7 +107,7 @@ bool storeInboundFax(Database &db, const Spool &spool, const InboundFax &fax, qi
     const TiffInfo &info = fax.info;
     const QVariantHash row = {
         {QStringLiteral("qdsto"), sto}, {QStringLiteral("qddate"), date}, {QStringLiteral("qdtime"), time},
-        {QStringLiteral("qduser"), fax.user}, {QStringLiteral("qdfuser"), fax.user}, {QStringLiteral("qdext"), fax.sender},
+        {QStringLiteral("qduser"), user}, {QStringLiteral("qdfuser"), user}, {QStringLiteral("qdext"), fax.sender},
         {QStringLiteral("qdtype"), QStringLiteral("R")}, {QStringLiteral("qdhandled"), QStringLiteral("F")},
         {QStringLiteral("qdstat"), QStringLiteral("R")}, {QStringLiteral("qdtysend"), QStringLiteral("F")},
         {QStringLiteral("qddatelast"), date}, {QStringLiteral("qdtimelast"), time},

@@ -1,12 +1,14 @@
 // Received faxes made up for the demo: a TIFF in the spool and a received, not yet seen row in
 // the current section, which moves the change counter (kept in the database, so a separate
-// injecting process moves it too).
+// injecting process moves it too). A fax whose sender's number is in the phonebook with a
+// destination user (on the number, else on its contact) goes to that user.
 #pragma once
 
 #include "tiffpages.h"
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 namespace qdserver {
 
@@ -24,6 +26,9 @@ struct InboundFax {
 };
 InboundFax makeInboundFax(const Spool &spool, const QString &user);
 bool storeInboundFax(Database &db, const Spool &spool, const InboundFax &fax, qint64 *sto, QString *error);
+
+// The numbers the made-up faxes come from.
+QStringList inboundSenderNumbers();
 
 // Both steps at once.
 bool injectInbound(Database &db, Spool &spool, const QString &user, qint64 *sto, QString *error);

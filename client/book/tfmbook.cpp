@@ -28,6 +28,7 @@ QLineEdit *field(QWidget *parent, const char *name)
 
 TfmBook::TfmBook(TDmDB &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
 {
+    setObjectName(QStringLiteral("TfmBook"));
     setWindowTitle(QStringLiteral("Tabella Dettaglio Contatto"));
     new TQDResize(this);
     auto *form = new QFormLayout;

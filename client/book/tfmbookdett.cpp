@@ -37,6 +37,7 @@ QLineEdit *field(QWidget *parent, const char *name)
 
 TfmBookDett::TfmBookDett(TDmDB &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
 {
+    setObjectName(QStringLiteral("TfmBookDett"));
     setWindowTitle(QStringLiteral("Tabella Contatto in Rubrica"));
     setMinimumSize(685, 390);
     new TQDResize(this);

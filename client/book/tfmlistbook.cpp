@@ -28,7 +28,10 @@ const OwnedListTable &TfmListBook::Table()
     return table;
 }
 
-TfmListBook::TfmListBook(TDmDB &dm, QWidget *parent) : TfmOwnedList(dm, Table(), Look, parent) {}
+TfmListBook::TfmListBook(TDmDB &dm, QWidget *parent) : TfmOwnedList(dm, Table(), Look, parent)
+{
+    setObjectName(QStringLiteral("TfmListBook"));
+}
 
 qddb::LookupList TfmListBook::searchNames(const QString &scope)
 {

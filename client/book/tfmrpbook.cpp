@@ -36,6 +36,7 @@ QString nameOf(const QComboBox *combo)
 
 TfmrpBook::TfmrpBook(TDmDB &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
 {
+    setObjectName(QStringLiteral("TfmrpBook"));
     setWindowTitle(QStringLiteral("Stampa Rubrica"));
     new TQDResize(this);
 

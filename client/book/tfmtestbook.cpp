@@ -44,6 +44,7 @@ QListWidget *resultList(QWidget *parent, const char *name, const QString &headin
 
 TfmTestBook::TfmTestBook(TDmDB &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
 {
+    setObjectName(QStringLiteral("TfmTestBook"));
     setWindowTitle(QStringLiteral("Ricerca identificativo Fax"));
     setFixedWidth(470);
     setMinimumHeight(420);

@@ -160,6 +160,8 @@ private:
     void deleteKey();
     void openParameters();
     void openUserSettings();
+    void openPhonebook();
+    void openIdentifierSearch();
     void openLocalIniFile();
     void openServerIniFile();
     void clearGroup();

@@ -17,8 +17,10 @@
 #include "dmdb.h"
 #include "qdutil.h"
 #include "tfminfo.h"
+#include "tfmlistbook.h"
 #include "tfmlocalini.h"
 #include "tfmparameters.h"
+#include "tfmtestbook.h"
 #include "tfmuseralone.h"
 
 #include <QAction>
@@ -265,6 +267,18 @@ void TfmListFax::openUserSettings()
     // A changed refresh interval takes effect at once.
     if (m_dm.Ui().Exec(window) == QDialog::Accepted)
         applyRefreshInterval();
+}
+
+void TfmListFax::openPhonebook()
+{
+    qdbook::TfmListBook window(m_dm, this);
+    m_dm.Ui().Exec(window);
+}
+
+void TfmListFax::openIdentifierSearch()
+{
+    qdbook::TfmTestBook window(m_dm, this);
+    m_dm.Ui().Exec(window);
 }
 
 void TfmListFax::openLocalIniFile()

@@ -2,6 +2,7 @@
 // document group, retrieval, the commands on stored faxes with their rights, and received faxes
 // injected by a separate process.
 #include "framing.h"
+#include "inbound.h"
 #include "serverfixture.h"
 #include "wireclient.h"
 
@@ -486,6 +487,35 @@ void TestDevserverFaxes::injectedInboundFax()
     QVERIFY(bad.waitForFinished(60000));
     QVERIFY(bad.exitCode() != 0);
     QCOMPARE(f.value(QStringLiteral("select count(*) from qdhistory")).toInt(), 1);
+
+    // A sender in the phonebook with a destination user: the fax goes to him — the number's user
+    // first, else its contact's; a user that does not exist routes nowhere.
+    const auto injectFor = [&](const QString &user) -> QString {
+        QProcess routed;
+        routed.start(QStringLiteral(QDMX_DEVSERVER_PROGRAM),
+                     {QStringLiteral("--db"), db, QStringLiteral("--spool"), f.spool(),
+                      QStringLiteral("--inject-inbound"), user});
+        if (!routed.waitForFinished(60000) || routed.exitCode() != 0)
+            return QStringLiteral("failed");
+        return f.value(QStringLiteral("select qduser from qdhistory where qdsto = (select max(qdsto) from qdhistory)"))
+            .toString();
+    };
+    int index = 900;
+    for (const QString &number : qdserver::inboundSenderNumbers()) {
+        const QString name = QStringLiteral("Mittente ") + number;
+        QVERIFY(f.exec(QStringLiteral("insert into qdbookhead (qdname, qdtyown, qdowner, qduser) values (?, 'A', '==', "
+                                      "'mario')"),
+                       {name}));
+        QVERIFY(f.exec(QStringLiteral("insert into qdbookrow (qdindex, qdname, qdtyown, qdowner, qdnumfax, qduser, qdout) "
+                                      "values (?, ?, 'A', '==', ?, '', 'T')"),
+                       {index++, name, number}));
+    }
+    QCOMPARE(injectFor(QStringLiteral("lucia")), QStringLiteral("mario"));
+    QVERIFY(f.exec(QStringLiteral("update qdbookrow set qduser = 'anna' where qdindex >= 900")));
+    QCOMPARE(injectFor(QStringLiteral("lucia")), QStringLiteral("anna"));
+    QVERIFY(f.exec(QStringLiteral("update qdbookrow set qduser = 'nessuno' where qdindex >= 900")));
+    QVERIFY(f.exec(QStringLiteral("update qdbookhead set qduser = '' where qdname like 'Mittente %'")));
+    QCOMPARE(injectFor(QStringLiteral("lucia")), QStringLiteral("lucia"));
 }
 
 QTEST_MAIN(TestDevserverFaxes)

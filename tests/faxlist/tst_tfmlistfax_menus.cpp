@@ -143,7 +143,11 @@ void TestTfmListFaxMenus::itemRules()
     // windows whatever their rules say.
     for (const char *name : {"miParametri", "miIniLocale", "miIniServer", "miImpostazioni", "miGuida", "miInfo"})
         QVERIFY2(listwin::action(w, QLatin1String(name))->isEnabled(), name);
-    for (const char *name : {"miRubrica", "miInviaFax", "miInviaSMS", "miStatus", "miMessaggi", "miReport",
+    for (const char *name : {"miRubrica", "miRicercaId"}) {
+        QAction *a = listwin::action(w, QLatin1String(name));
+        QVERIFY2(a->isEnabled() == allowed(a), name);
+    }
+    for (const char *name : {"miInviaFax", "miInviaSMS", "miStatus", "miMessaggi", "miReport",
                              "miCestina", "miReinvia", "miElimina", "miUtenti"})
         QVERIFY2(!listwin::action(w, QLatin1String(name))->isEnabled(), name);
     // The toolbar follows the menu.
@@ -191,8 +195,12 @@ void TestTfmListFaxMenus::windowsOfTheMenus()
         .expectExec(opened, QStringLiteral("TfmLocalINI"))
         .expectExec(opened, QStringLiteral("TfmInfo"))
         .expectOpenWithDesktop(QStringLiteral("http://www.example.com/manuale"))
-        .expectOpenWithDesktop(QStringLiteral("http://www.example.com/manuale"));
-    for (const char *name : {"miParametri", "miIniLocale", "miIniServer", "miInfo", "miGuida", "tbGuida"})
+        .expectOpenWithDesktop(QStringLiteral("http://www.example.com/manuale"))
+        .expectExec(opened, QStringLiteral("TfmListBook"))
+        .expectExec(opened, QStringLiteral("TfmListBook"))
+        .expectExec(opened, QStringLiteral("TfmTestBook"));
+    for (const char *name : {"miParametri", "miIniLocale", "miIniServer", "miInfo", "miGuida", "tbGuida", "miRubrica",
+                             "tbRubrica", "miRicercaId"})
         listwin::action(w, QLatin1String(name))->trigger();
     QVERIFY(m_ui->verifyAllUsed());
     QStringList captions;
@@ -201,7 +209,8 @@ void TestTfmListFaxMenus::windowsOfTheMenus()
             captions << prompt.caption;
     }
     QCOMPARE(captions, (QStringList{"Parametri di connessione", "INI locale", "INI server",
-                                    "Informazioni sul Prodottto"}));
+                                    "Informazioni sul Prodottto", "Elenco Contatti in Rubrica",
+                                    "Elenco Contatti in Rubrica", "Ricerca identificativo Fax"}));
 }
 
 // After "OK" of the user settings the new refresh interval runs at once; without the user's row

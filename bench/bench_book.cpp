@@ -1,0 +1,242 @@
+// Phonebook benchmark: the contact list window as the user feels it over a phonebook of 10,000 and
+// of 100,000 contacts (250,000 numbers at the larger size): the real window with its grid and
+// event loop (offscreen), logged in to the reference server. For each size: the time from
+// building the window to its first rows painted, the time from a typed search text to its rows
+// painted, the longest stall of the GUI thread, and the list's own reading (counts and first page,
+// as the window does it) against a raw select of the same page through the same driver in the same
+// run; the resident memory after the window's work, which must not grow with the table.
+//   bench_book [sqlite|postgres|both]
+// PostgreSQL runs on the server of QDMX_TEST_PGPORT (and QDMX_TEST_PGHOST/USER/PASSWORD), like the
+// tests; without it only SQLite runs.
+#include "benchutil.h"
+#include "benchwindow.h"
+#include "ownedlistmodel.h"
+#include "ownerscope.h"
+#include "rowgridview.h"
+#include "tfmlistbook.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+
+#include <cstdio>
+
+using namespace qdbench;
+
+namespace {
+
+constexpr int SmallContacts = 10000;
+constexpr int LargeContacts = 100000;
+const QString Search = QStringLiteral("Contatto 05");
+
+// Contacts first..last-1 and their numbers, generated in the database itself: a third each of
+// company, department and personal contacts over the seed's departments and users; two numbers a
+// contact and a third for every other one (2.5 a contact).
+QStringList GenerateStatements(bool postgres, int first, int last)
+{
+    const QString series = postgres
+        ? QStringLiteral(" from generate_series(%1, %2) as n(i)").arg(first).arg(last - 1)
+        : QStringLiteral(" from (with recursive s(i) as (select %1 union all select i + 1 from s where i < %2) "
+                         "select i from s) as n").arg(first).arg(last - 1);
+    const QString padded = postgres ? QStringLiteral("lpad(cast(i as text), 6, '0')")
+                                    : QStringLiteral("printf('%06d', i)");
+    const QString name = QStringLiteral("'Contatto ' || ") + padded;
+    const QString tyown = QStringLiteral("case i % 3 when 0 then 'A' when 1 then 'G' else 'P' end");
+    const QString owner = QStringLiteral(
+        "case i % 3 when 0 then '==' when 1 then (case (i / 3) % 2 when 0 then 'AMMINISTRAZIONE' else 'COMMERCIALE' end) "
+        "else (case (i / 3) % 5 when 0 then 'admin' when 1 then 'rossi' when 2 then 'verdi' when 3 then 'bianchi' "
+        "else 'neri' end) end");
+    const QString company = postgres ? QStringLiteral("cast(i % 977 as text)") : QStringLiteral("(i % 977)");
+    QStringList statements;
+    statements << QStringLiteral("insert into qdbookhead (qdname, qdtyown, qdowner, qdcompany, qdphone, qduser, qdrule, "
+                                 "qdremote) select %1, %2, %3, 'Azienda ' || %4, '051 000000', '', '', ''")
+                      .arg(name, tyown, owner, company)
+            + series;
+    for (int k = 0; k < 3; ++k) {
+        QString sql = QStringLiteral("insert into qdbookrow (qdindex, qdname, qdtyown, qdowner, qddest, qdbranch, qdnumfax, "
+                                     "qdphone, qduser, qdrule, qdout, qdremote) select 100000 + i * 3 + %1, %2, %3, %4, "
+                                     "'Ufficio %1', '', '0' || cast(5100000000 + i * 3 + %1 as text), '', '', '', 'T', ''")
+                          .arg(k)
+                          .arg(name, tyown, owner)
+            + series;
+        if (k == 2)
+            sql += QStringLiteral(" where i % 2 = 0");
+        statements << sql;
+    }
+    return statements;
+}
+
+struct Figures {
+    bool ok = false;
+    double firstRows = 0;     // ms, building the window to the first rows painted
+    double searchRows = 0;    // ms, the search text set to its rows painted
+    double longestStall = 0;  // ms
+    double listRead = 0;      // ms, the list's counts and first page (best of a few)
+    double rawPage = 0;       // ms, the raw statement of that page (best of a few)
+    double listSearch = 0;    // ms, the same with the search text
+    double rawSearch = 0;
+    long rss = 0;             // kB after the window's work
+};
+
+// The time (from `clock`) of the first paint of the grid with rows, once armed.
+class PaintWatch : public QObject
+{
+public:
+    PaintWatch(QWidget *viewport, qdbook::OwnedListModel *model, const QElapsedTimer &clock)
+        : m_model(model), m_clock(clock)
+    {
+        viewport->installEventFilter(this);
+    }
+    void arm() { m_painted = -1; }
+    double painted() const { return m_painted; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && m_painted < 0 && m_model->rowCount() > 0)
+            QTimer::singleShot(0, this, [this] {
+                if (m_painted < 0)
+                    m_painted = Ms(m_clock);
+            });
+        return false;
+    }
+
+private:
+    qdbook::OwnedListModel *m_model;
+    const QElapsedTimer &m_clock;
+    double m_painted = -1;
+};
+
+Figures Measure(const TestDatabase &fixture)
+{
+    Figures f;
+    BenchLogin login(fixture, QStringLiteral("admin"));
+    if (!login.ok())
+        return f;
+    TDmDB &dm = login.dm();
+    const qsizetype promptsBefore = login.ui().prompts().size();
+    {
+        StallWatch stalls;
+        QElapsedTimer clock;
+        clock.start();
+        qdbook::TfmListBook window(dm);
+        PaintWatch paints(window.Grid()->viewport(), window.Model(), clock);
+        window.show();
+        if (!RunUntil([&] { return paints.painted() >= 0; }))
+            return f;
+        f.firstRows = paints.painted();
+        RunUntil([] { return false; }, 200);   // settle
+        paints.arm();
+        const double typed = Ms(clock);
+        window.SearchBox()->setEditText(Search);
+        if (!RunUntil([&] { return paints.painted() >= 0; }))
+            return f;
+        f.searchRows = paints.painted() - typed;
+        f.longestStall = stalls.longest();
+        f.rss = RssKb();
+        window.hide();
+    }
+    f.ok = login.ui().prompts().size() == promptsBefore;
+    for (qsizetype i = promptsBefore; i < login.ui().prompts().size(); ++i)
+        std::fprintf(stderr, "window said: %s\n", qPrintable(login.ui().prompts().at(i).text));
+
+    // The list's own reading against the raw page, on the same connection.
+    const qddb::UserScope who = dm.Scope();
+    qdbook::OwnedListModel model(dm.ODBCqdmx, who, qdbook::TfmListBook::Table());
+    const auto listRead = [&](const QString &search) {
+        return Best(5, [&] {
+            QElapsedTimer t;
+            t.start();
+            QString message, detail;
+            model.load(QString(), search, 0, &message, &detail);
+            model.value(0, 0);   // the first page
+            return Ms(t);
+        });
+    };
+    QString condition;
+    QVariantList values;
+    qddb::OwnerCondition(who, QString(), QString(), &condition, &values);
+    const QString columns = QStringLiteral("qdname, qdtyown, qdowner, qdcompany, qdphone, qduser, qdrule");
+    const auto raw = [&](bool search) {
+        QVariantList v = values;
+        QString sql = QStringLiteral("select ") + columns + QStringLiteral(" from qdbookhead where ") + condition;
+        if (search) {
+            sql += QStringLiteral(" and qdname >= ?");
+            v << Search;
+        }
+        sql += QStringLiteral(" order by qdname, qdtyown, qdowner limit %1 offset 0").arg(qdbook::OwnedListModel::PageSize);
+        return Best(5, [&] { return TimeRawStatement(dm.ODBCqdmx.db, sql, v); });
+    };
+    f.listRead = listRead(QString());
+    f.rawPage = raw(false);
+    f.listSearch = listRead(Search);
+    f.rawSearch = raw(true);
+    return f;
+}
+
+void Print(const char *backend, int contacts, const Figures &f)
+{
+    std::printf("  %s, %d contacts: first rows painted %.1f ms, search painted %.1f ms, longest stall %.1f ms; "
+                "list read %.2f ms vs raw page %.2f ms (%.2fx), with the search %.2f ms vs %.2f ms (%.2fx); "
+                "resident %ld kB\n",
+                backend, contacts, f.firstRows, f.searchRows, f.longestStall, f.listRead, f.rawPage,
+                f.listRead / f.rawPage, f.listSearch, f.rawSearch, f.listSearch / f.rawSearch, f.rss);
+    std::fflush(stdout);
+}
+
+bool Generate(const TestDatabase &fixture, int first, int last)
+{
+    QString error;
+    if (!fixture.exec(GenerateStatements(fixture.isPostgres(), first, last), &error)) {
+        std::fprintf(stderr, "generate: %s\n", qPrintable(error));
+        return false;
+    }
+    return true;
+}
+
+bool Run(const char *backend)
+{
+    qputenv("QDMX_TEST_BACKEND", backend);
+    std::printf("== %s ==\n", backend);
+    TestDatabase fixture(TestDatabase::Seed::Standard);
+    if (!fixture.isValid()) {
+        std::fprintf(stderr, "%s: %s\n", backend, qPrintable(fixture.error()));
+        return false;
+    }
+    if (!Generate(fixture, 0, SmallContacts))
+        return false;
+    const Figures small = Measure(fixture);
+    Print(backend, SmallContacts, small);
+    if (!Generate(fixture, SmallContacts, LargeContacts))
+        return false;
+    if (fixture.isPostgres())
+        fixture.exec({QStringLiteral("analyze")});
+    const Figures large = Measure(fixture);
+    Print(backend, LargeContacts, large);
+    std::printf("  %s: at %d contacts the list reads its first screen in %.2fx the raw page and its search in %.2fx "
+                "(aim <= 1.5); first rows %.2fx the time at %d contacts; resident memory %+ld kB\n",
+                backend, LargeContacts, large.listRead / large.rawPage, large.listSearch / large.rawSearch,
+                large.firstRows / small.firstRows, SmallContacts, large.rss - small.rss);
+    std::fflush(stdout);
+    return small.ok && large.ok;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QByteArray which = argc > 1 ? QByteArray(argv[1]) : QByteArray("both");
+    bool ok = true;
+    if (which == "sqlite" || which == "both")
+        ok = Run("sqlite") && ok;
+    if (which == "postgres" || which == "both") {
+        if (qEnvironmentVariable("QDMX_TEST_PGPORT").isEmpty())
+            std::printf("== postgres == skipped: QDMX_TEST_PGPORT is not set\n");
+        else
+            ok = Run("postgres") && ok;
+    }
+    return ok ? 0 : 1;
+}
