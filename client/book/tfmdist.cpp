@@ -85,6 +85,7 @@ TfmDist::TfmDist(TDmDB &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     m_members->setSelectionMode(QAbstractItemView::SingleSelection);
     m_members->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_members->verticalHeader()->hide();
+    m_members->verticalHeader()->setDefaultSectionSize(m_members->fontMetrics().height() + 6);
     m_members->horizontalHeader()->setStretchLastSection(true);
     m_members->setColumnWidth(0, 130);
     m_members->setColumnWidth(1, 40);
