@@ -2,6 +2,7 @@
 // client's database layer runs: no value is ever placed into the SQL text.
 #pragma once
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
@@ -19,5 +20,22 @@ bool execBound(QSqlQuery &query, const QString &sql, const QVariantList &values,
 
 // The driver's text of the query's last error.
 QString errorText(const QSqlQuery &query);
+
+// Runs a query with bound values and hands each row to `row`. False and *error on a database
+// error, at the start or part way through the rows.
+template <typename RowFn>
+bool eachBoundRow(QSqlQuery &query, const QString &sql, const QVariantList &values, RowFn row, QString *error)
+{
+    if (!execBound(query, sql, values, error))
+        return false;
+    while (query.next())
+        row(query);
+    if (query.lastError().isValid()) {
+        if (error)
+            *error = errorText(query);
+        return false;
+    }
+    return true;
+}
 
 } // namespace qddb
