@@ -76,7 +76,7 @@ const QList<ListMenuItem> &listMenuItems()
             // "Funzioni utente"
             {M::User, "miImpostazioni", "Impostazioni Utente", &W::openUserSettings},
             sep({M::User, "miRubrica", "Rubrica", &W::openPhonebook, modify}),
-            {M::User, "miListeDistrib", "Liste di Distribuzione", nullptr, modify},
+            {M::User, "miListeDistrib", "Liste di Distribuzione", &W::openDistributionLists, modify},
             {M::User, "miRicercaId", "Ricerca Identificativo", &W::openIdentifierSearch, modify},
             {M::User, "miImport", "Import da Outlook/ODBC", nullptr, modify},
             sep({M::User, "miStatus", "Status e Code"}),

@@ -161,6 +161,7 @@ private:
     void openParameters();
     void openUserSettings();
     void openPhonebook();
+    void openDistributionLists();
     void openIdentifierSearch();
     void openLocalIniFile();
     void openServerIniFile();

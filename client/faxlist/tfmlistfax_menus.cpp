@@ -18,6 +18,7 @@
 #include "qdutil.h"
 #include "tfminfo.h"
 #include "tfmlistbook.h"
+#include "tfmlistdist.h"
 #include "tfmlocalini.h"
 #include "tfmparameters.h"
 #include "tfmtestbook.h"
@@ -272,6 +273,12 @@ void TfmListFax::openUserSettings()
 void TfmListFax::openPhonebook()
 {
     qdbook::TfmListBook window(m_dm, this);
+    m_dm.Ui().Exec(window);
+}
+
+void TfmListFax::openDistributionLists()
+{
+    qdbook::TfmListDist window(m_dm, this);
     m_dm.Ui().Exec(window);
 }
 

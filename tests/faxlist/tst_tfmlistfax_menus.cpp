@@ -143,7 +143,7 @@ void TestTfmListFaxMenus::itemRules()
     // windows whatever their rules say.
     for (const char *name : {"miParametri", "miIniLocale", "miIniServer", "miImpostazioni", "miGuida", "miInfo"})
         QVERIFY2(listwin::action(w, QLatin1String(name))->isEnabled(), name);
-    for (const char *name : {"miRubrica", "miRicercaId"}) {
+    for (const char *name : {"miRubrica", "miRicercaId", "miListeDistrib"}) {
         QAction *a = listwin::action(w, QLatin1String(name));
         QVERIFY2(a->isEnabled() == allowed(a), name);
     }
@@ -198,9 +198,10 @@ void TestTfmListFaxMenus::windowsOfTheMenus()
         .expectOpenWithDesktop(QStringLiteral("http://www.example.com/manuale"))
         .expectExec(opened, QStringLiteral("TfmListBook"))
         .expectExec(opened, QStringLiteral("TfmListBook"))
-        .expectExec(opened, QStringLiteral("TfmTestBook"));
+        .expectExec(opened, QStringLiteral("TfmTestBook"))
+        .expectExec(opened, QStringLiteral("TfmListDist"));
     for (const char *name : {"miParametri", "miIniLocale", "miIniServer", "miInfo", "miGuida", "tbGuida", "miRubrica",
-                             "tbRubrica", "miRicercaId"})
+                             "tbRubrica", "miRicercaId", "miListeDistrib"})
         listwin::action(w, QLatin1String(name))->trigger();
     QVERIFY(m_ui->verifyAllUsed());
     QStringList captions;
@@ -210,7 +211,8 @@ void TestTfmListFaxMenus::windowsOfTheMenus()
     }
     QCOMPARE(captions, (QStringList{"Parametri di connessione", "INI locale", "INI server",
                                     "Informazioni sul Prodottto", "Elenco Contatti in Rubrica",
-                                    "Elenco Contatti in Rubrica", "Ricerca identificativo Fax"}));
+                                    "Elenco Contatti in Rubrica", "Ricerca identificativo Fax",
+                                    "Elenco Liste di Distribuzione"}));
 }
 
 // After "OK" of the user settings the new refresh interval runs at once; without the user's row
