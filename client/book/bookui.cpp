@@ -22,15 +22,19 @@ QToolButton *pictureButton(QWidget *parent, const char *name, const char *pictur
     return button;
 }
 
+QRadioButton *radioChoice(QWidget *parent, QLayout *layout, const char *name, const char *caption)
+{
+    auto *button = new QRadioButton(QString::fromUtf8(caption), parent);
+    button->setObjectName(QLatin1String(name));
+    layout->addWidget(button);
+    return button;
+}
+
 QList<QRadioButton *> scopeButtons(QWidget *parent, QBoxLayout *layout, int count)
 {
     QList<QRadioButton *> buttons;
-    for (int i = 0; i < count; ++i) {
-        auto *button = new QRadioButton(QString::fromUtf8(ScopeChoices[i].caption), parent);
-        button->setObjectName(QLatin1String(ScopeChoices[i].name));
-        layout->addWidget(button);
-        buttons << button;
-    }
+    for (int i = 0; i < count; ++i)
+        buttons << radioChoice(parent, layout, ScopeChoices[i].name, ScopeChoices[i].caption);
     return buttons;
 }
 

@@ -12,6 +12,7 @@ class QRadioButton;
 class QToolButton;
 class QWidget;
 class QBoxLayout;
+class QLayout;
 
 namespace qdbook {
 
@@ -31,6 +32,9 @@ inline constexpr ScopeChoice ScopeChoices[] = {
     {"rbAziendale", "Aziendale", "A"},
     {"rbTutto", "Tutto", ""},
 };
+
+// A radio button with its object name and caption, added to `layout`.
+QRadioButton *radioChoice(QWidget *parent, QLayout *layout, const char *name, const char *caption);
 
 // Radio buttons for the first `count` choices (3: without "Tutto"), added to `layout`.
 QList<QRadioButton *> scopeButtons(QWidget *parent, QBoxLayout *layout, int count = 4);

@@ -9,8 +9,12 @@
 
 #include <QAbstractTableModel>
 #include <QHash>
+#include <QIdentityProxyModel>
 #include <QList>
+#include <QTimer>
 #include <QVariant>
+
+class QComboBox;
 
 namespace qdbook {
 
@@ -27,6 +31,7 @@ struct OwnedListTable {
     QList<OwnedListColumn> columns;
     const char *queryMessage;   // the rows could not be read
     const char *countMessage;   // the count could not be read
+    const char *namesMessage;   // the names offered for a search or a range could not be read
 };
 
 class OwnedListModel : public QAbstractTableModel
@@ -39,12 +44,17 @@ public:
     OwnedListModel(const qddb::QDDatabase &db, const qddb::UserScope &who, const OwnedListTable &table,
                    QObject *parent = nullptr);
 
-    // Reads the counts and starts over. `scope` as OwnerCondition takes it; `search` applies
-    // only when sorting by name (the first column): the names from it onwards. False with the
-    // message and details on a database error (the list is then empty).
+    // Starts over with the first page. `scope` as OwnerCondition takes it; `search` applies only
+    // when sorting by name (the first column): the names from it onwards. False with the message
+    // and details on a database error (the list is then empty). When the first page is not the
+    // whole list, the rows are counted a moment later (counted() then tells), so the first screen
+    // does not wait for a count.
     bool load(const QString &scope, const QString &search, int sortColumn, QString *message, QString *detail);
+    // Counts at once when a count is still due. False when it failed (pageFailed() tells).
+    bool countNow();
+    bool isCounted() const { return !m_countDue; }
 
-    // The rows of the scope without the search condition (the window's count).
+    // The rows of the scope without the search condition (the window's count), once counted.
     int scopeCount() const { return m_scopeCount; }
     int sortColumn() const { return m_sortColumn; }
     bool isSortable(int column) const
@@ -60,11 +70,15 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 signals:
-    // A page could not be read while scrolling (shown once per load).
+    // A page or the count could not be read (shown once per load).
     void pageFailed(const QString &message, const QString &detail) const;
+    // The rows were counted: rowCount() and scopeCount() are exact.
+    void counted();
 
 private:
+    bool readPage(int index, QList<QVariantList> *rows, QString *detail) const;
     const QList<QVariantList> *page(int index) const;
+    void failOnce(const QString &message, const QString &detail) const;
     QString fromWhere(QVariantList *values, bool withSearch) const;
 
     const qddb::QDDatabase &m_db;
@@ -77,6 +91,21 @@ private:
     int m_scopeCount = 0;
     mutable QHash<int, QList<QVariantList>> m_pages;
     mutable bool m_pageFailed = false;
+    bool m_countDue = false;
+    QTimer *m_countTimer;
 };
+
+// The rows of a list as one text each, "name | scope | owner" (the pick lists of the printed
+// lists' ranges).
+class OwnedKeyTextModel : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+};
+
+// A combo box whose list is a list model read page by page: its size and its popup never ask for
+// every row, and typing does not search the list (the window does).
+void usePagedList(QComboBox *combo, QAbstractItemModel *model);
 
 } // namespace qdbook

@@ -24,18 +24,14 @@ const OwnedListTable &TfmListBook::Table()
                                        {"qduser", "Utente di destinazione", false},
                                        {"qdrule", "Regola associata", false}},
                                       "Errore in query rubrica",
-                                      "Errore nel conteggio elementi rubrica"};
+                                      "Errore nel conteggio elementi rubrica",
+                                      "Errore nel caricamento rubrica"};
     return table;
 }
 
 TfmListBook::TfmListBook(TDmDB &dm, QWidget *parent) : TfmOwnedList(dm, Table(), Look, parent)
 {
     setObjectName(QStringLiteral("TfmListBook"));
-}
-
-qddb::LookupList TfmListBook::searchNames(const QString &scope)
-{
-    return qddb::LoadBooks(dm().ODBCqdmx, dm().Scope(), false, scope);
 }
 
 void TfmListBook::openRow(const std::optional<qddb::OwnedKey> &key)

@@ -15,7 +15,6 @@ public:
     static const OwnedListTable &Table();
 
 protected:
-    qddb::LookupList searchNames(const QString &scope) override;
     void openRow(const std::optional<qddb::OwnedKey> &key) override;
     bool deleteRow(const qddb::OwnedKey &key) override;
     void printList() override;

@@ -21,18 +21,14 @@ const OwnedListTable &TfmListDist::Table()
                                        {"qdowner", "Proprietario", true},
                                        {"qddescr", "Descrizione", false}},
                                       "Errore in query lista distribuzione",
-                                      "Errore nel conteggio liste"};
+                                      "Errore nel conteggio liste",
+                                      "Errore nel caricamento liste"};
     return table;
 }
 
 TfmListDist::TfmListDist(TDmDB &dm, QWidget *parent) : TfmOwnedList(dm, Table(), Look, parent)
 {
     setObjectName(QStringLiteral("TfmListDist"));
-}
-
-qddb::LookupList TfmListDist::searchNames(const QString &scope)
-{
-    return qddb::LoadDistribLists(dm().ODBCqdmx, dm().Scope(), false, scope);
 }
 
 void TfmListDist::openRow(const std::optional<qddb::OwnedKey> &key)

@@ -66,6 +66,10 @@ TfmOwnedList::TfmOwnedList(TDmDB &dm, const OwnedListTable &table, const OwnedLi
     searchRow->addWidget(m_count);
 
     m_model = new OwnedListModel(dm.ODBCqdmx, dm.Scope(), table, this);
+    OwnedListTable names = table;
+    names.queryMessage = names.countMessage = table.namesMessage;
+    m_names = new OwnedListModel(dm.ODBCqdmx, dm.Scope(), names, this);
+    usePagedList(m_search, m_names);
     m_grid = new qdwidgets::RowGridView(this);
     m_grid->setObjectName(QStringLiteral("XDBGrid1"));
     m_grid->setAccessibleName(QString::fromUtf8(look.caption));
@@ -99,6 +103,8 @@ TfmOwnedList::TfmOwnedList(TDmDB &dm, const OwnedListTable &table, const OwnedLi
             [this](const QPoint &at) { m_menu->popup(m_grid->viewport()->mapToGlobal(at)); });
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfmOwnedList::sortBy);
     connect(m_model, &OwnedListModel::pageFailed, this, &TfmOwnedList::reportPageFailure, Qt::QueuedConnection);
+    connect(m_model, &OwnedListModel::counted, this, &TfmOwnedList::showCount);
+    connect(m_names, &OwnedListModel::pageFailed, this, &TfmOwnedList::reportPageFailure, Qt::QueuedConnection);
     for (int i = 0; i < choices.size(); ++i) {
         const QString scope = QString::fromLatin1(ScopeChoices[i].scope);
         connect(choices[i], &QRadioButton::toggled, this, [this, scope](bool on) {
@@ -130,7 +136,9 @@ void TfmOwnedList::fillSearchList()
 {
     const QString typed = m_search->currentText();
     m_loading = true;
-    qdwidgets::FillCombo(m_search, searchNames(m_scope), m_dm.Ui());
+    QString message, detail;
+    if (!m_names->load(m_scope, QString(), 0, &message, &detail))
+        qdwidgets::ShowDatabaseError(message, detail, this, m_dm.Ui());
     m_search->setEditText(typed);
     m_loading = false;
 }
@@ -149,18 +157,23 @@ void TfmOwnedList::LoadList()
     QString message, detail;
     const bool ok = m_model->load(m_scope, m_search->isEnabled() ? m_search->currentText() : QString(),
                                   m_model->sortColumn(), &message, &detail);
-    m_count->setText(QString::number(m_model->scopeCount()));
-    m_count->setAccessibleName(m_count->text());
     if (!ok)
         qdwidgets::ShowDatabaseError(message, detail, this, m_dm.Ui());
     if (m_model->rowCount() > 0)
         m_grid->setCurrentIndex(m_model->index(0, 0));
 }
 
+void TfmOwnedList::showCount()
+{
+    m_count->setText(QString::number(m_model->scopeCount()));
+    m_count->setAccessibleName(m_count->text());
+}
+
 void TfmOwnedList::ReloadKeepingRow()
 {
     const int row = m_grid->currentIndex().isValid() ? m_grid->currentIndex().row() : 0;
     LoadList();
+    m_model->countNow();   // the row to go back to may be past the first page
     if (m_model->rowCount() > 0) {
         const QModelIndex at = m_model->index(qMin(row, m_model->rowCount() - 1), 0);
         m_grid->setCurrentIndex(at);

@@ -50,8 +50,6 @@ protected:
     TfmOwnedList(TDmDB &dm, const OwnedListTable &table, const OwnedListLook &look, QWidget *parent);
 
     TDmDB &dm() const { return m_dm; }
-    // The names offered by the search box for a scope code.
-    virtual qddb::LookupList searchNames(const QString &scope) = 0;
     // Opens the row (nullopt: a new one); the list is read again afterwards.
     virtual void openRow(const std::optional<qddb::OwnedKey> &key) = 0;
     // Asks and deletes; true when something was deleted.
@@ -67,10 +65,12 @@ private:
     void sortBy(int column);
     void openCurrent();
     void deleteCurrent();
+    void showCount();
     void reportPageFailure(const QString &message, const QString &detail);
 
     TDmDB &m_dm;
     OwnedListModel *m_model;
+    OwnedListModel *m_names;   // the search box's list: the names of the scope
     qdwidgets::RowGridView *m_grid;
     QComboBox *m_search;
     QLabel *m_count;

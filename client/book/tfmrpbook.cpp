@@ -1,10 +1,13 @@
 #include "tfmrpbook.h"
 
 #include "bookreport.h"
+#include "bookui.h"
 #include "dmdb.h"
 #include "formlook.h"
 #include "lookupwidgets.h"
 #include "qdresize.h"
+#include "rangechoice.h"
+#include "tfmlistbook.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -16,78 +19,34 @@
 
 namespace qdbook {
 
-namespace {
-
-QRadioButton *choice(QWidget *parent, QLayout *layout, const char *name, const QString &caption)
-{
-    auto *button = new QRadioButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    layout->addWidget(button);
-    return button;
-}
-
-// The text before " |" of a "name | scope | owner" item.
-QString nameOf(const QComboBox *combo)
-{
-    return combo->currentText().section(QStringLiteral(" |"), 0, 0);
-}
-
-} // namespace
-
 TfmrpBook::TfmrpBook(TDmDB &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
 {
     setObjectName(QStringLiteral("TfmrpBook"));
     setWindowTitle(QStringLiteral("Stampa Rubrica"));
     new TQDResize(this);
 
-    auto *range = new QGroupBox(QStringLiteral("Range stampa"), this);
-    auto *rangeLayout = new QVBoxLayout(range);
-    auto *rangeChoices = new QHBoxLayout;
-    m_all = choice(range, rangeChoices, "rbTutti", QStringLiteral("Tutti"));
-    m_selection = choice(range, rangeChoices, "rbSelezione", QStringLiteral("Selezione"));
-    rangeLayout->addLayout(rangeChoices);
-    auto *bounds = new QFormLayout;
-    m_from = new QComboBox(range);
-    m_from->setObjectName(QStringLiteral("cbDa"));
-    m_to = new QComboBox(range);
-    m_to->setObjectName(QStringLiteral("cbA"));
-    bounds->addRow(QStringLiteral("Da:"), m_from);
-    bounds->addRow(QStringLiteral("A:"), m_to);
-    rangeLayout->addLayout(bounds);
-    const qddb::LookupList names = qddb::LoadBooks(dm.ODBCqdmx, dm.Scope(), true, QString());
-    qdwidgets::FillCombo(m_from, names, dm.Ui());
-    m_to->addItems(names.items);
-    m_from->setCurrentIndex(names.items.isEmpty() ? -1 : 0);
-    m_to->setCurrentIndex(int(names.items.size()) - 1);
+    m_range = new RangeChoice(dm, TfmListBook::Table(), {"Range stampa", "rbTutti", "Tutti"}, this);
 
     auto *numbers = new QGroupBox(QStringLiteral("Identificativi FAX"), this);
     auto *numbersLayout = new QVBoxLayout(numbers);
-    m_allNumbers = choice(numbers, numbersLayout, "rbTuttiId", QStringLiteral("Tutti gli identificativi"));
-    m_outgoingOnly = choice(numbers, numbersLayout, "rbUscita", QStringLiteral("Solo identificativi uscita"));
+    m_allNumbers = radioChoice(numbers, numbersLayout, "rbTuttiId", "Tutti gli identificativi");
+    m_outgoingOnly = radioChoice(numbers, numbersLayout, "rbUscita", "Solo identificativi uscita");
 
     auto *filter = new QGroupBox(QStringLiteral("Filtro "), this);
     auto *filterLayout = new QHBoxLayout(filter);
-    m_filter << choice(filter, filterLayout, "rbAziendali", QStringLiteral("Aziendali"))
-             << choice(filter, filterLayout, "rbGruppo", QStringLiteral("Di gruppo"))
-             << choice(filter, filterLayout, "rbPersonali", QStringLiteral("Personali"))
-             << choice(filter, filterLayout, "rbTuttiFiltro", QStringLiteral("Tutti"));
+    m_filter << radioChoice(filter, filterLayout, "rbAziendali", "Aziendali")
+             << radioChoice(filter, filterLayout, "rbGruppo", "Di gruppo")
+             << radioChoice(filter, filterLayout, "rbPersonali", "Personali")
+             << radioChoice(filter, filterLayout, "rbTuttiFiltro", "Tutti");
 
     QPushButton *ok = nullptr;
     QPushButton *cancel = nullptr;
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(range);
+    layout->addWidget(m_range);
     layout->addWidget(numbers);
     layout->addWidget(filter);
     layout->addLayout(qdform::OkCancelRow(this, ok, cancel));
 
-    connect(m_selection, &QRadioButton::toggled, this, [this](bool on) {
-        for (QComboBox *combo : {m_from, m_to}) {
-            combo->setEnabled(on);
-            qdform::SetSilver(combo, !on);
-        }
-    });
-    m_selection->setChecked(true);
-    m_all->setChecked(true);
     m_allNumbers->setChecked(true);
     m_filter.last()->setChecked(true);
     connect(ok, &QPushButton::clicked, this, &TfmrpBook::print);
@@ -96,10 +55,10 @@ TfmrpBook::TfmrpBook(TDmDB &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
 qddb::BookReportChoice TfmrpBook::Choice() const
 {
     qddb::BookReportChoice c;
-    c.selection = m_selection->isChecked();
+    c.selection = m_range->selection();
     if (c.selection) {
-        c.from = nameOf(m_from);
-        c.to = nameOf(m_to);
+        c.from = m_range->from();
+        c.to = m_range->to();
     }
     c.outgoingOnly = m_outgoingOnly->isChecked();
     static const char *const scopes[] = {"A", "G", "P", ""};

@@ -6,11 +6,12 @@
 #include <QDialog>
 
 class QCheckBox;
-class QComboBox;
 class QRadioButton;
 class TDmDB;
 
 namespace qdbook {
+
+class RangeChoice;
 
 class TfmrpBook : public QDialog
 {
@@ -30,10 +31,7 @@ private:
     void print();
 
     TDmDB &m_dm;
-    QRadioButton *m_all;
-    QRadioButton *m_selection;
-    QComboBox *m_from;
-    QComboBox *m_to;
+    RangeChoice *m_range;
     QRadioButton *m_allNumbers;
     QRadioButton *m_outgoingOnly;
     QList<QRadioButton *> m_filter;

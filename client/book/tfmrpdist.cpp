@@ -1,9 +1,12 @@
 #include "tfmrpdist.h"
 
+#include "bookui.h"
 #include "dmdb.h"
 #include "formlook.h"
 #include "lookupwidgets.h"
 #include "qdresize.h"
+#include "rangechoice.h"
+#include "tfmlistdist.h"
 #include "tfmreportpreview.h"
 #include "trpdist.h"
 
@@ -31,14 +34,6 @@ constexpr FilterChoice Filters[] = {
     {"rbTutteFiltro", "Tutte", ""},
 };
 
-QRadioButton *radio(QWidget *parent, QLayout *layout, const char *name, const char *caption)
-{
-    auto *button = new QRadioButton(QString::fromUtf8(caption), parent);
-    button->setObjectName(QLatin1String(name));
-    layout->addWidget(button);
-    return button;
-}
-
 qdreport::TrpDistRow printedRow(const qddb::DistReportRow &row)
 {
     return {row.list.key.name, row.list.key.tyown, row.list.key.owner, row.list.descr, row.number.numfax,
@@ -53,50 +48,21 @@ TfmrpDist::TfmrpDist(TDmDB &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     setWindowTitle(QStringLiteral("Stampa Liste di Distribuzione"));
     new TQDResize(this);
 
-    auto *range = new QGroupBox(QStringLiteral("Range stampa "), this);
-    range->setObjectName(QStringLiteral("gbRange"));
-    auto *rangeLayout = new QVBoxLayout(range);
-    auto *rangeChoices = new QHBoxLayout;
-    m_all = radio(range, rangeChoices, "rbTutte", "Tutte");
-    m_selection = radio(range, rangeChoices, "rbSelezione", "Selezione");
-    rangeChoices->addStretch();
-    rangeLayout->addLayout(rangeChoices);
-    auto *bounds = new QFormLayout;
-    m_from = new QComboBox(range);
-    m_from->setObjectName(QStringLiteral("cbDa"));
-    m_to = new QComboBox(range);
-    m_to->setObjectName(QStringLiteral("cbA"));
-    bounds->addRow(QStringLiteral("Da:"), m_from);
-    bounds->addRow(QStringLiteral("A:"), m_to);
-    rangeLayout->addLayout(bounds);
-    // The lists the user sees, as "name | scope | owner".
-    const qddb::LookupList lists = qddb::LoadDistribLists(dm.ODBCqdmx, dm.Scope(), true, QString());
-    qdwidgets::FillCombo(m_from, lists, dm.Ui());
-    m_to->addItems(lists.items);
-    m_from->setCurrentIndex(lists.items.isEmpty() ? -1 : 0);
-    m_to->setCurrentIndex(int(lists.items.size()) - 1);
+    m_range = new RangeChoice(dm, TfmListDist::Table(), {"Range stampa ", "rbTutte", "Tutte"}, this);
 
     auto *filter = new QGroupBox(QStringLiteral("Filtro "), this);
     filter->setObjectName(QStringLiteral("gbFiltro"));
     auto *filterLayout = new QHBoxLayout(filter);
     for (const FilterChoice &f : Filters)
-        m_filter << radio(filter, filterLayout, f.name, f.caption);
+        m_filter << radioChoice(filter, filterLayout, f.name, f.caption);
 
     QPushButton *ok = nullptr;
     QPushButton *cancel = nullptr;
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(range);
+    layout->addWidget(m_range);
     layout->addWidget(filter);
     layout->addLayout(qdform::OkCancelRow(this, ok, cancel));
 
-    connect(m_selection, &QRadioButton::toggled, this, [this](bool on) {
-        for (QComboBox *combo : {m_from, m_to}) {
-            combo->setEnabled(on);
-            qdform::SetSilver(combo, !on);
-        }
-    });
-    m_selection->setChecked(true);
-    m_all->setChecked(true);
     m_filter.last()->setChecked(true);
     connect(ok, &QPushButton::clicked, this, &TfmrpDist::print);
     setMinimumWidth(380);
@@ -105,11 +71,10 @@ TfmrpDist::TfmrpDist(TDmDB &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
 qddb::DistReportChoice TfmrpDist::Choice() const
 {
     qddb::DistReportChoice c;
-    c.selection = m_selection->isChecked();
+    c.selection = m_range->selection();
     if (c.selection) {
-        // The text before " |" of a "name | scope | owner" item.
-        c.from = m_from->currentText().section(QStringLiteral(" |"), 0, 0);
-        c.to = m_to->currentText().section(QStringLiteral(" |"), 0, 0);
+        c.from = m_range->from();
+        c.to = m_range->to();
     }
     for (int i = 0; i < m_filter.size(); ++i)
         if (m_filter[i]->isChecked())

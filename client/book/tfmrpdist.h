@@ -5,11 +5,12 @@
 
 #include <QDialog>
 
-class QComboBox;
 class QRadioButton;
 class TDmDB;
 
 namespace qdbook {
+
+class RangeChoice;
 
 class TfmrpDist : public QDialog
 {
@@ -25,10 +26,7 @@ private:
     void print();
 
     TDmDB &m_dm;
-    QRadioButton *m_all;
-    QRadioButton *m_selection;
-    QComboBox *m_from;
-    QComboBox *m_to;
+    RangeChoice *m_range;
     QList<QRadioButton *> m_filter;
 };
 

@@ -54,6 +54,7 @@ private slots:
     void searchAndSort();
     void identifierSearch();
     void printedPhonebook();
+    void longListCountsAfterTheFirstPage();
 
 private:
     ListWinFixture m_fixture;
@@ -478,6 +479,43 @@ void TestPhonebook::printedPhonebook()
         QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
     QVERIFY(!text.contains(QStringLiteral("Fabbri")));
     QVERIFY(!text.contains(QStringLiteral("051 333339")));
+}
+
+// Past one page of rows the first screen comes before the count: the count and the scroll range
+// follow a moment later; an action on a row past the first page comes back to it.
+void TestPhonebook::longListCountsAfterTheFirstPage()
+{
+    auto dm = m_fixture.login(*m_ui, QStringLiteral("neri"));
+    QStringList inserts;
+    for (int i = 0; i < 300; ++i)
+        inserts << QStringLiteral("insert into qdbookhead (qdname, qdtyown, qdowner) values ('Massa %1', 'P', 'neri')")
+                       .arg(i, 3, 10, QLatin1Char('0'));
+    QString error;
+    QVERIFY2(m_fixture.database().exec(inserts, &error), qPrintable(error));
+
+    TfmListBook list(*dm);
+    QSignalSpy counted(list.Model(), &OwnedListModel::counted);
+    list.show();
+    QCOMPARE(list.Model()->rowCount(), OwnedListModel::PageSize);
+    QVERIFY(!list.Model()->isCounted());
+    auto *count = child<QLabel>(list, "lblNumero");
+    QVERIFY(counted.wait());
+    QCOMPARE(list.Model()->rowCount(), 303);   // with ACME, Bar and Dogana
+    QCOMPARE(count->text(), QStringLiteral("303"));
+    QCOMPARE(list.Model()->keyAt(302).name, QStringLiteral("Massa 299"));
+
+    // A search past the first page: its rows are counted, the scope's count stays.
+    child<QComboBox>(list, "cbCerca")->setEditText(QStringLiteral("Massa 1"));
+    QVERIFY(counted.wait());
+    QCOMPARE(list.Model()->rowCount(), 200);
+    QCOMPARE(count->text(), QStringLiteral("303"));
+    child<QComboBox>(list, "cbCerca")->setEditText(QString());
+    QVERIFY(counted.wait());
+
+    list.Grid()->setCurrentIndex(list.Model()->index(250, 0));
+    child<QToolButton>(list, "sbReset")->click();
+    QCOMPARE(list.Grid()->currentIndex().row(), 250);
+    QVERIFY(m_fixture.database().exec({QStringLiteral("delete from qdbookhead where qdname like 'Massa %'")}));
 }
 
 QTEST_MAIN(TestPhonebook)
