@@ -1,6 +1,7 @@
 #include "linesim.h"
 
 #include "history.h"
+#include "loopwatch.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -100,6 +101,7 @@ void LineSimulator::arm()
 // costs the database one commit per turn, not two per fax.
 void LineSimulator::runDueSteps()
 {
+    LoopWatch watch("the simulated line");
     const qint64 now = nowMs();
     QList<Step> steps;
     while (!m_due.empty() && m_due.begin()->first <= now && steps.size() < MaxStepsPerBatch) {

@@ -5,6 +5,7 @@
 #include "framing.h"
 #include "inbound.h"
 #include "listener.h"
+#include "loopwatch.h"
 #include "session.h"
 
 #include <QFile>
@@ -166,6 +167,7 @@ void Server::runJob(Session *session, JobKind kind, std::function<void()> work, 
         QMetaObject::invokeMethod(
             this,
             [guard, done = std::move(done)]() mutable {
+                LoopWatch watch("the end of a job");
                 Session *s = guard.data();
                 done(s);
                 if (s)
