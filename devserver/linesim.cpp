@@ -1,5 +1,6 @@
 #include "linesim.h"
 
+#include "dbworkers.h"
 #include "history.h"
 #include "loopwatch.h"
 
@@ -15,10 +16,9 @@ namespace {
 
 // Longest wait of the timer; a step further ahead is looked at again after it.
 constexpr qint64 MaxWaitMs = 24LL * 3600 * 1000;
-// Steps written in one transaction at most; the rest follow in the next turn of the event loop,
-// after the commands that arrived meanwhile, so a busy line never holds up the other clients for
-// more than a few milliseconds.
-constexpr int MaxStepsPerBatch = 16;
+// Steps written in one transaction at most; the rest follow in the next batch, so one transaction
+// never holds the database's write lock for long.
+constexpr int MaxStepsPerBatch = 64;
 
 qint64 nowMs()
 {
@@ -27,7 +27,8 @@ qint64 nowMs()
 
 } // namespace
 
-LineSimulator::LineSimulator(History &history, int stepDelayMs) : m_history(history), m_delay(stepDelayMs)
+LineSimulator::LineSimulator(History &history, DatabaseWorkers &workers, int stepDelayMs)
+    : m_history(history), m_workers(workers), m_delay(stepDelayMs)
 {
     m_timer = new QTimer(this);
     m_timer->setSingleShot(true);
@@ -89,6 +90,9 @@ void LineSimulator::addStep(qint64 due, Step step)
 
 void LineSimulator::arm()
 {
+    // The batch on its way re-arms once it is written.
+    if (m_writing)
+        return;
     if (m_due.empty()) {
         m_timer->stop();
         return;
@@ -98,57 +102,90 @@ void LineSimulator::arm()
 }
 
 // Every step that is due, in one transaction with one move of the change counter: a busy line
-// costs the database one commit per turn, not two per fax.
+// costs the database one commit per batch, not two per fax.
 void LineSimulator::runDueSteps()
 {
     LoopWatch watch("the simulated line");
+    if (m_writing)
+        return;
     const qint64 now = nowMs();
     QList<Step> steps;
     while (!m_due.empty() && m_due.begin()->first <= now && steps.size() < MaxStepsPerBatch) {
-        steps << m_due.begin()->second;
+        Step step = m_due.begin()->second;
         m_due.erase(m_due.begin());
+        step.deferred = !step.finish && m_deferred.remove(step.sto);
+        steps << step;
     }
-    if (!steps.isEmpty()) {
-        Database &db = m_history.database();
+    if (steps.isEmpty()) {
+        arm();
+        return;
+    }
+    m_writing = true;
+    // The simulator outlives the workers' work (the server stops them first).
+    m_workers.post([this, steps](Database &db) {
         QList<qint64> started;
-        Transaction t(db);
-        bool changed = false;
-        for (const Step &step : std::as_const(steps)) {
-            const bool moved = step.finish ? finishTransmission(step.sto) : startTransmission(step.sto);
-            if (moved && !step.finish)
-                started << step.sto;
-            changed = changed || moved;
-        }
-        if (!t.ok() || (changed && !db.bumpCounter()) || !t.commit()) {
-            qWarning("simulated line: %s", qPrintable(db.lastError()));
-            // Tried again shortly.
-            for (const Step &step : std::as_const(steps))
-                m_due.emplace(now + 1000, step);
-        } else {
-            for (qint64 sto : std::as_const(started))
-                m_due.emplace(now + m_delay, Step{sto, true});
+        const bool written = writeSteps(db, steps, &started);
+        QMetaObject::invokeMethod(
+            this, [this, steps, started, written] { onBatchWritten(steps, started, written); }, Qt::QueuedConnection);
+    });
+}
+
+void LineSimulator::onBatchWritten(const QList<Step> &steps, const QList<qint64> &started, bool written)
+{
+    m_writing = false;
+    const qint64 now = nowMs();
+    if (written) {
+        for (qint64 sto : started)
+            m_due.emplace(now + m_delay, Step{sto, true});
+    } else {
+        // Tried again shortly.
+        for (const Step &step : steps) {
+            if (step.deferred)
+                m_deferred.insert(step.sto);
+            m_due.emplace(now + 1000, Step{step.sto, step.finish});
         }
     }
     arm();
 }
 
-bool LineSimulator::startTransmission(qint64 sto)
+bool LineSimulator::writeSteps(Database &db, const QList<Step> &steps, QList<qint64> *started)
 {
-    const auto row = m_history.find(sto);
+    History history(db);
+    Transaction t(db);
+    bool changed = false;
+    for (const Step &step : steps) {
+        if (!t.ok())
+            break;
+        const bool moved = step.finish ? finishTransmission(history, step.sto) : startTransmission(history, step);
+        if (moved && !step.finish)
+            *started << step.sto;
+        changed = changed || moved;
+    }
+    if (!t.ok() || (changed && !db.bumpCounter()) || !t.commit()) {
+        qWarning("simulated line: %s", qPrintable(db.lastError()));
+        started->clear();
+        return false;
+    }
+    return true;
+}
+
+bool LineSimulator::startTransmission(History &history, const Step &step)
+{
+    const auto row = history.find(step.sto);
     // Deleted, archived or changed meanwhile: the line leaves it alone.
     if (!row || row->table != QLatin1String("qdhistory") || row->text("qdstat") != QLatin1String("Q"))
         return false;
-    if (m_deferred.remove(sto))
-        m_history.database().clearDeferred(sto);
-    return m_history.updateColumns(*row, {{QStringLiteral("qdstat"), QStringLiteral("T")},
-                                          {QStringLiteral("qdqstat"), QStringLiteral("In trasmissione")},
-                                          {QStringLiteral("qdqtries"), row->number("qdqtries") + 1},
-                                          {QStringLiteral("qdqdial"), 1}});
+    if (step.deferred)
+        history.database().clearDeferred(step.sto);
+    return history.updateColumns(*row, {{QStringLiteral("qdstat"), QStringLiteral("T")},
+                                        {QStringLiteral("qdqstat"), QStringLiteral("In trasmissione")},
+                                        {QStringLiteral("qdqtries"), row->number("qdqtries") + 1},
+                                        {QStringLiteral("qdqdial"), 1}});
 }
 
-bool LineSimulator::finishTransmission(qint64 sto)
+bool LineSimulator::finishTransmission(History &history, qint64 sto)
 {
-    const auto row = m_history.find(sto);
+    const auto row = history.find(sto);
     if (!row || row->table != QLatin1String("qdhistory") || row->text("qdstat") != QLatin1String("T"))
         return false;
     const QDateTime now = QDateTime::currentDateTime();
@@ -164,7 +201,7 @@ bool LineSimulator::finishTransmission(qint64 sto)
         values.insert(QStringLiteral("qdqtpag"), row->number("qdqpag"));
         values.insert(QStringLiteral("qdqsig"), 14400);
     }
-    return m_history.updateColumns(*row, values);
+    return history.updateColumns(*row, values);
 }
 
 } // namespace qdserver
