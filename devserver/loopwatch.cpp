@@ -9,9 +9,10 @@ LoopWatch::~LoopWatch()
     const qint64 ms = m_timer.elapsed();
     if (ms <= SlowMs)
         return;
+    // Per thread: every server has the event loop of its own thread.
     static thread_local QElapsedTimer lastLog;
     static thread_local int skipped = 0;
-    if (qEnvironmentVariableIsEmpty("QDMX_LOOPWATCH_ALL") && lastLog.isValid() && lastLog.elapsed() < 1000) {
+    if (lastLog.isValid() && lastLog.elapsed() < 1000) {
         ++skipped;
         return;
     }

@@ -1,5 +1,5 @@
-// The reference messaging server: accepts connections, owns the database connection of its
-// thread, the spool directory, the simulated line and the user-to-user message routing.
+// The reference messaging server: accepts connections, owns the database connections (its
+// thread's, for starting up, and the database workers'), the spool directory, the simulated line and the user-to-user message routing.
 // Everything runs in the thread that called start(); sessions are event-driven. Work that can
 // take time (renderings, conversions, joining documents: runJob; the database: runDb) runs on
 // worker threads, so the event loop only ever does short things and every client keeps being
@@ -52,8 +52,6 @@ public:
     QHostAddress address() const;
 
     const Options &options() const { return m_options; }
-    Database &db() { return m_db; }
-    History &history() { return m_history; }
     Spool &spool() { return m_spool; }
     LineSimulator &line() { return *m_line; }
     LoginGuard &loginGuard() { return m_loginGuard; }
@@ -63,10 +61,9 @@ public:
     // back on the server's thread, with the session (nullptr when the connection went
     // meanwhile: done then only cleans up).
     void runJob(Session *session, JobKind kind, std::function<void()> work, std::function<void(Session *)> done);
-    // The same for database work, on a thread with a connection of its own. done may hand the
-    // session to the next job.
+    // The same for database work, on a thread with a connection of its own (the event loop has
+    // none for the commands). done may hand the session to the next job.
     void runDb(Session *session, std::function<void(Database &)> work, std::function<void(Session *)> done);
-    DatabaseWorkers &dbWorkers() { return m_dbWorkers; }
 
     // Logged-in sessions, in connection order.
     QList<Session *> loggedInSessions() const;
@@ -84,7 +81,7 @@ private:
     void handBack(QPointer<Session> session, std::function<void(Session *)> done);
 
     Options m_options;
-    Database m_db;                  // the event loop's own: start-up, recovery, rare commands
+    Database m_db;                  // the event loop's own, for the start-up and the recovery only
     DatabaseWorkers m_dbWorkers;
     History m_history{m_db};
     Spool m_spool;
