@@ -36,6 +36,7 @@ Server::~Server()
 
 bool Server::start(QString *error)
 {
+    m_stopped = false;
     qdschema::Target target;
     if (m_options.target)
         target = *m_options.target;
@@ -88,6 +89,7 @@ bool Server::start(QString *error)
 
 void Server::stop()
 {
+    m_stopped = true;
     if (m_inbound)
         m_inbound->stop();
     if (m_listener)
@@ -186,7 +188,11 @@ void Server::handBack(QPointer<Session> guard, std::function<void(Session *)> do
 {
     QMetaObject::invokeMethod(
         this,
-        [guard, done = std::move(done)] {
+        [this, guard, done = std::move(done)] {
+            // After stop() the line and the sessions are gone: a fax whose rows were not written
+            // leaves its files to the next start's checks.
+            if (m_stopped)
+                return;
             LoopWatch watch("the end of a job");
             Session *s = guard.data();
             // Free before done runs, so done may start the session's next job; what the client

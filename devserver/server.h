@@ -95,6 +95,7 @@ private:
     int m_nextSessionId = 1;
     int m_inboundTurn = 0;
     bool m_inboundBusy = false;
+    bool m_stopped = false;         // what work hands back after stop() is dropped
 };
 
 } // namespace qdserver
