@@ -16,13 +16,27 @@ namespace {
 
 // Longest wait of the timer; a step further ahead is looked at again after it.
 constexpr qint64 MaxWaitMs = 24LL * 3600 * 1000;
-// Steps written in one transaction at most; the rest follow in the next batch, so one transaction
-// never holds the database's write lock for long.
-constexpr int MaxStepsPerBatch = 64;
+// Steps written in one transaction at most (each one a bound value in the batch's statements);
+// the rest follow in the next batch.
+constexpr int MaxStepsPerBatch = 500;
 
 qint64 nowMs()
 {
     return QDateTime::currentMSecsSinceEpoch();
+}
+
+// Prepares and runs a statement whose text has "%1" for the marks of the ids, bound after binds.
+bool execOver(Database &db, QSqlQuery &q, const QString &sql, const QVariantList &binds, const QList<qint64> &ids)
+{
+    q.prepare(sql.arg(QStringList(ids.size(), QStringLiteral("?")).join(QLatin1Char(','))));
+    for (const QVariant &b : binds)
+        q.addBindValue(b);
+    for (qint64 id : ids)
+        q.addBindValue(id);
+    if (q.exec())
+        return true;
+    db.setLastError(q.lastError().text());
+    return false;
 }
 
 } // namespace
@@ -150,58 +164,61 @@ void LineSimulator::onBatchWritten(const QList<Step> &steps, const QList<qint64>
 
 bool LineSimulator::writeSteps(Database &db, const QList<Step> &steps, QList<qint64> *started)
 {
-    History history(db);
-    Transaction t(db);
-    bool changed = false;
+    QList<qint64> toStart, toFinish, deferred;
     for (const Step &step : steps) {
-        if (!t.ok())
-            break;
-        const bool moved = step.finish ? finishTransmission(history, step.sto) : startTransmission(history, step);
-        if (moved && !step.finish)
-            *started << step.sto;
-        changed = changed || moved;
+        (step.finish ? toFinish : toStart) << step.sto;
+        if (step.deferred)
+            deferred << step.sto;
     }
-    if (!t.ok() || (changed && !db.bumpCounter()) || !t.commit()) {
+    // A handful of statements for the whole batch, whatever its size. A fax deleted, archived or
+    // changed meanwhile is not in the state its step expects: the line leaves it alone.
+    QList<qint64> sent, failed;
+    const QDateTime now = QDateTime::currentDateTime();
+    Transaction t(db);
+    bool ok = t.ok();
+    if (ok && !toStart.isEmpty()) {
+        QSqlQuery q(db.db());
+        ok = execOver(db, q, QStringLiteral("select qdsto from qdhistory where qdstat = 'Q' and qdsto in (%1)"), {},
+                      toStart);
+        while (ok && q.next())
+            *started << q.value(0).toLongLong();
+        ok = ok
+             && (started->isEmpty()
+                 || execOver(db, q,
+                             QStringLiteral("update qdhistory set qdstat = 'T', qdqstat = ?, qdqtries = qdqtries + 1, "
+                                            "qdqdial = 1 where qdstat = 'Q' and qdsto in (%1)"),
+                             {QStringLiteral("In trasmissione")}, *started))
+             && (deferred.isEmpty()
+                 || execOver(db, q, QStringLiteral("delete from qdsrvdefer where qdsto in (%1)"), {}, deferred));
+    }
+    if (ok && !toFinish.isEmpty()) {
+        QSqlQuery q(db.db());
+        ok = execOver(db, q,
+                      QStringLiteral("select qdsto, qdfaxnum from qdhistory where qdstat = 'T' and qdsto in (%1)"), {},
+                      toFinish);
+        while (ok && q.next())
+            (failingNumber(q.value(1).toString()) ? failed : sent) << q.value(0).toLongLong();
+        ok = ok
+             && (sent.isEmpty()
+                 || execOver(db, q,
+                             QStringLiteral("update qdhistory set qdstat = 'S', qdqstat = ?, qddatelast = ?, "
+                                            "qdtimelast = ?, qdqtpag = qdqpag, qdqsig = 14400 "
+                                            "where qdstat = 'T' and qdsto in (%1)"),
+                             {QStringLiteral(""), storedDate(now), storedTime(now)}, sent))
+             && (failed.isEmpty()
+                 || execOver(db, q,
+                             QStringLiteral("update qdhistory set qdstat = 'F', qdqstat = ?, qddatelast = ?, "
+                                            "qdtimelast = ?, qdqtpag = 0 where qdstat = 'T' and qdsto in (%1)"),
+                             {QStringLiteral("Nessuna risposta dal numero chiamato"), storedDate(now), storedTime(now)},
+                             failed));
+    }
+    const bool changed = !started->isEmpty() || !sent.isEmpty() || !failed.isEmpty();
+    if (!ok || (changed && !db.bumpCounter()) || !t.commit()) {
         qWarning("simulated line: %s", qPrintable(db.lastError()));
         started->clear();
         return false;
     }
     return true;
-}
-
-bool LineSimulator::startTransmission(History &history, const Step &step)
-{
-    const auto row = history.find(step.sto);
-    // Deleted, archived or changed meanwhile: the line leaves it alone.
-    if (!row || row->table != QLatin1String("qdhistory") || row->text("qdstat") != QLatin1String("Q"))
-        return false;
-    if (step.deferred)
-        history.database().clearDeferred(step.sto);
-    return history.updateColumns(*row, {{QStringLiteral("qdstat"), QStringLiteral("T")},
-                                        {QStringLiteral("qdqstat"), QStringLiteral("In trasmissione")},
-                                        {QStringLiteral("qdqtries"), row->number("qdqtries") + 1},
-                                        {QStringLiteral("qdqdial"), 1}});
-}
-
-bool LineSimulator::finishTransmission(History &history, qint64 sto)
-{
-    const auto row = history.find(sto);
-    if (!row || row->table != QLatin1String("qdhistory") || row->text("qdstat") != QLatin1String("T"))
-        return false;
-    const QDateTime now = QDateTime::currentDateTime();
-    QVariantHash values = {{QStringLiteral("qddatelast"), storedDate(now)},
-                           {QStringLiteral("qdtimelast"), storedTime(now)}};
-    if (failingNumber(row->text("qdfaxnum"))) {
-        values.insert(QStringLiteral("qdstat"), QStringLiteral("F"));
-        values.insert(QStringLiteral("qdqstat"), QStringLiteral("Nessuna risposta dal numero chiamato"));
-        values.insert(QStringLiteral("qdqtpag"), 0);
-    } else {
-        values.insert(QStringLiteral("qdstat"), QStringLiteral("S"));
-        values.insert(QStringLiteral("qdqstat"), QString());
-        values.insert(QStringLiteral("qdqtpag"), row->number("qdqpag"));
-        values.insert(QStringLiteral("qdqsig"), 14400);
-    }
-    return history.updateColumns(*row, values);
 }
 
 } // namespace qdserver

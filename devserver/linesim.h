@@ -58,9 +58,6 @@ private:
     void onBatchWritten(const QList<Step> &steps, const QList<qint64> &started, bool written);
     // Writes the steps in one transaction (on a database worker); the faxes started in *started.
     static bool writeSteps(Database &db, const QList<Step> &steps, QList<qint64> *started);
-    // One step inside the caller's transaction; false when the row was not in the state for it.
-    static bool startTransmission(History &history, const Step &step);
-    static bool finishTransmission(History &history, qint64 sto);
 
     History &m_history;
     DatabaseWorkers &m_workers;
