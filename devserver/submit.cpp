@@ -61,12 +61,14 @@ struct Outgoing {
     QStringList problems;      // why it is refused
     bool committed = false;
 
-    // The checks that need the database, then a fax id and the values of each row.
+    // The checks that need the database (a fax's cover and background), then a fax id and the
+    // values of each row.
     void prepare(Database &db)
     {
-        if (!sub.cover.isEmpty() && !coverExists(db, sub.cover, QStringLiteral("T")))
+        const bool fax = kind == QLatin1String("F");
+        if (fax && !sub.cover.isEmpty() && !coverExists(db, sub.cover, QStringLiteral("T")))
             problems << QStringLiteral("copertina sconosciuta: ") + sub.cover;
-        if (!sub.background.isEmpty() && !coverExists(db, sub.background, QStringLiteral("F")))
+        if (fax && !sub.background.isEmpty() && !coverExists(db, sub.background, QStringLiteral("F")))
             problems << QStringLiteral("sfondo sconosciuto: ") + sub.background;
         if (!problems.isEmpty())
             return;
