@@ -4,7 +4,8 @@
 // (SQLite, and PostgreSQL when QDMX_TEST_PGPORT names a server) and a fresh spool.
 // Prints per run: submissions/s, p50/p99 of the concurrent "getrev", failures (connects that
 // failed or timed out, refused submissions, replies that never came) and whether every
-// acknowledged submission is a row of the history (nothing lost).
+// acknowledged submission is a row of the history (nothing lost), and how many of those rows the
+// simulated line has not finished 2 s after the load (a line that falls behind).
 //   bench_server [--seconds N] [--clients 50,200] [--db sqlite|postgres|both] [--server PATH]
 //                [-- extra server options]
 // The ratio printed is the "getrev" p99 under load against the same probe on the idle server,
@@ -251,20 +252,29 @@ struct ServerProcess {
     }
 };
 
-// Rows of the history that this run's submissions made.
-long rowsOf(const qdschema::Target &target, const QString &tag)
+// Rows of the history that this run's submissions made, and how many of them the simulated line
+// has not finished yet (queued or in transmission).
+struct Rows {
+    long all = -1;
+    long onTheLine = -1;
+};
+Rows rowsOf(const qdschema::Target &target, const QString &tag)
 {
-    long n = -1;
+    Rows n;
     {
         QString error;
         QSqlDatabase db = qdschema::openNative(target, QStringLiteral("bench-count"), &error);
         QSqlQuery q(db);
         q.prepare(QStringLiteral("select (select count(*) from qdhistory where qdcovobj = ?) + "
-                                 "(select count(*) from qdhistorysto where qdcovobj = ?)"));
+                                 "(select count(*) from qdhistorysto where qdcovobj = ?), "
+                                 "(select count(*) from qdhistory where qdcovobj = ? and qdstat in ('Q', 'T'))"));
         q.addBindValue(tag);
         q.addBindValue(tag);
-        if (q.exec() && q.next())
-            n = q.value(0).toLongLong();
+        q.addBindValue(tag);
+        if (q.exec() && q.next()) {
+            n.all = q.value(0).toLongLong();
+            n.onTheLine = q.value(1).toLongLong();
+        }
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench-count"));
     return n;
@@ -310,20 +320,25 @@ bool run(const QString &program, const QString &backend, int clients, int second
     prober.join();
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
 
-    const long rows = rowsOf(database.target(), tag);
+    // The line takes two steps of 500 ms per fax: a line that keeps up has finished them all soon
+    // after the load ends.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    const Rows found = rowsOf(database.target(), tag);
+    const long rows = found.all;
     // No answer at all within the run: the figure is the run's length (and more).
     const double p99 = loaded.ms.empty() ? elapsed * 1000 : loaded.percentile(0.99);
     const double p50 = loaded.ms.empty() ? elapsed * 1000 : loaded.percentile(0.5);
     const double idle99 = idle.percentile(0.99);
     std::printf("%-8s %4d clients %3ds: submissions %6ld (%6.1f/s) polls %7ld | getrev p50 %7.2f ms p99 %7.2f ms%s "
                 "(idle p99 %.2f ms, ratio %.1f) | failures: connect %ld, refused %ld, lost replies %ld, "
-                "probe lost %ld | rows %ld: %s\n",
+                "probe lost %ld | rows %ld: %s; %ld still on the line 2 s after the load\n",
                 qPrintable(backend), clients, seconds, c.submitted.load(), double(c.submitted.load()) / elapsed,
                 c.polls.load(), p50, p99, loaded.ms.empty() ? " (no answer during the run)" : "", idle99, idle99 > 0 ? p99 / idle99 : 0.0,
                 c.connectFailures.load(), c.refused.load(), c.lostReplies.load(), loaded.lost, rows,
                 rows == c.submitted.load()  ? "every acknowledged submission is a row"
                 : rows > c.submitted.load() ? "every acknowledged submission is a row (and some whose answer never came)"
-                                            : "ACKNOWLEDGED SUBMISSIONS LOST");
+                                            : "ACKNOWLEDGED SUBMISSIONS LOST",
+                found.onTheLine);
     std::fflush(stdout);
     return true;
 }

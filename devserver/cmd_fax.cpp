@@ -13,25 +13,30 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <memory>
+
 namespace qdserver::handlers {
+
+// Each command looks the fax up and changes it on a database worker; rights that depend only on
+// the user are checked first, on the event loop.
 
 namespace {
 
-std::optional<FaxRow> accessibleFax(Session &s, const QString &idText)
+// The fax of the id that the user may act on; else none, with the refusal in *refusal.
+std::optional<FaxRow> accessibleFax(History &h, const UserInfo &who, const QString &idText, Answer *refusal)
 {
     const QString t = idText.trimmed();
     if (!isDecimal(t) || t.toLongLong() <= 0) {
-        s.ko(QStringLiteral("identificativo fax non valido: ") + t.left(30));
+        *refusal = Answer::no(QStringLiteral("identificativo fax non valido: ") + t.left(30));
         return std::nullopt;
     }
-    History &h = s.server().history();
     auto row = h.find(t.toLongLong());
     if (!row) {
-        s.ko(QStringLiteral("fax non trovato: ") + t);
+        *refusal = Answer::no(QStringLiteral("fax non trovato: ") + t);
         return std::nullopt;
     }
-    if (!h.mayAccess(s.user(), *row)) {
-        s.ko(QStringLiteral("operazione non consentita sul fax ") + t);
+    if (!h.mayAccess(who, *row)) {
+        *refusal = Answer::no(QStringLiteral("operazione non consentita sul fax ") + t);
         return std::nullopt;
     }
     return row;
@@ -55,12 +60,21 @@ bool deleteAllowed(Session &s)
     return true;
 }
 
-void done(Session &s, bool ok)
+Answer done(bool ok)
 {
-    if (ok)
-        s.ok();
-    else
-        s.ko(QStringLiteral("errore del database"));
+    return ok ? Answer::yes() : Answer::no(QStringLiteral("errore del database"));
+}
+
+// On a database worker: the user's fax of the id, then change(history, row) for the answer.
+void changeFax(Session &s, const QString &idText, std::function<Answer(History &, const FaxRow &)> change)
+{
+    answerFromDb(s, [user = s.user(), idText, change = std::move(change)](Database &db) {
+        History h(db);
+        Answer answer;
+        if (const auto row = accessibleFax(h, user, idText, &answer))
+            answer = change(h, *row);
+        return answer;
+    });
 }
 
 // Changes the catalogue or the archiving type; the value must exist in its table (or be empty).
@@ -69,43 +83,60 @@ void changeType(Session &s, const QString &args, const QString &column)
     QStringList v;
     if (!argsQQ(s, args, 2, v) || !modifyAllowed(s))
         return;
-    const auto row = accessibleFax(s, v[1]);
-    if (!row)
-        return;
-    if (!v[0].isEmpty()) {
-        QSqlQuery q(s.server().db().db());
-        q.prepare(column == QLatin1String("qdtydocu")
-                      ? QStringLiteral("select count(*) from qdtydocu where qdtype = :v")
-                      : QStringLiteral("select count(*) from qdtytime where qdtytime = :v"));
-        q.bindValue(QStringLiteral(":v"), v[0]);
-        if (!q.exec() || !q.next() || q.value(0).toLongLong() == 0) {
-            s.ko(QStringLiteral("valore sconosciuto: ") + v[0].left(40));
-            return;
+    changeFax(s, v[1], [column, value = v[0]](History &h, const FaxRow &row) {
+        if (!value.isEmpty()) {
+            QSqlQuery q(h.database().db());
+            q.prepare(column == QLatin1String("qdtydocu")
+                          ? QStringLiteral("select count(*) from qdtydocu where qdtype = :v")
+                          : QStringLiteral("select count(*) from qdtytime where qdtytime = :v"));
+            q.bindValue(QStringLiteral(":v"), value);
+            if (!q.exec() || !q.next() || q.value(0).toLongLong() == 0)
+                return Answer::no(QStringLiteral("valore sconosciuto: ") + value.left(40));
         }
-    }
-    done(s, s.server().history().setColumns(*row, {{column, v[0]}}));
+        return done(h.setColumns(row, {{column, value}}));
+    });
 }
 
 void retrieve(Session &s, const QString &args, bool withoutCover)
 {
-    const auto row = accessibleFax(s, args);
-    if (!row)
-        return;
-    const QString path = row->text("qdspool");
-    if (path.isEmpty() || !QFile::exists(path)) {
-        s.ko(QStringLiteral("documento del fax non disponibile"));
-        return;
-    }
-    const int cover = row->number("qdcovnp");
-    if (!withoutCover || cover <= 0) {
-        s.startDownload(path, false);
-        return;
-    }
-    if (row->number("qdqpag") - cover < 1) {
-        s.ko(QStringLiteral("il fax contiene solo la copertina"));
-        return;
-    }
-    downloadJoined(s, {path}, cover, QStringLiteral("impossibile preparare il documento"));
+    // The document as it is, or without the cover pages (joined anew on a render worker).
+    struct Found {
+        Answer answer;
+        int skipPages = 0;
+    };
+    auto found = std::make_shared<Found>();
+    s.server().runDb(
+        &s,
+        [found, user = s.user(), args, withoutCover](Database &db) {
+            History h(db);
+            const auto row = accessibleFax(h, user, args, &found->answer);
+            if (!row)
+                return;
+            const QString path = row->text("qdspool");
+            if (path.isEmpty() || !QFile::exists(path)) {
+                found->answer = Answer::no(QStringLiteral("documento del fax non disponibile"));
+                return;
+            }
+            const int cover = row->number("qdcovnp");
+            if (withoutCover && cover > 0 && row->number("qdqpag") - cover < 1) {
+                found->answer = Answer::no(QStringLiteral("il fax contiene solo la copertina"));
+                return;
+            }
+            found->answer = Answer::file(path);
+            found->skipPages = withoutCover ? std::max(cover, 0) : 0;
+        },
+        [found](Session *session) {
+            if (!session)
+                return;
+            const Answer &a = found->answer;
+            if (!a.ok)
+                session->reply(false, a.lines);
+            else if (found->skipPages > 0)
+                downloadJoined(*session, {a.download}, found->skipPages,
+                               QStringLiteral("impossibile preparare il documento"));
+            else
+                session->startDownload(a.download, false);
+        });
 }
 
 } // namespace
@@ -115,8 +146,7 @@ void deleteFax(Session &s, const QString &args)
     QStringList v;
     if (!argsQ(s, args, 1, v) || !deleteAllowed(s))
         return;
-    if (const auto row = accessibleFax(s, v[0]))
-        done(s, s.server().history().remove(*row));
+    changeFax(s, v[0], [](History &h, const FaxRow &row) { return done(h.remove(row)); });
 }
 
 void qdswapsto(Session &s, const QString &args)
@@ -128,22 +158,17 @@ void qdswapsto(Session &s, const QString &args)
         s.ko(QStringLiteral("sezione non valida: usare A oppure O"));
         return;
     }
-    const auto row = accessibleFax(s, v[1]);
-    if (!row)
-        return;
     const bool toHistoric = v[0] == QLatin1String("A");
-    if (row->table != (toHistoric ? QLatin1String("qdhistory") : QLatin1String("qdhistorysto"))) {
-        s.ko(toHistoric ? QStringLiteral("il fax è già nella sezione storica")
-                        : QStringLiteral("il fax è già nella sezione attuale"));
-        return;
-    }
-    const QString stat = row->text("qdstat");
-    if (toHistoric && (stat == QLatin1String("Q") || stat == QLatin1String("T") || stat == QLatin1String("P")
-                       || stat == QLatin1String("L"))) {
-        s.ko(QStringLiteral("fax in lavorazione: non può passare in storico"));
-        return;
-    }
-    done(s, s.server().history().swap(*row, toHistoric));
+    changeFax(s, v[1], [toHistoric](History &h, const FaxRow &row) {
+        if (row.table != (toHistoric ? QLatin1String("qdhistory") : QLatin1String("qdhistorysto")))
+            return Answer::no(toHistoric ? QStringLiteral("il fax è già nella sezione storica")
+                                         : QStringLiteral("il fax è già nella sezione attuale"));
+        const QString stat = row.text("qdstat");
+        if (toHistoric && (stat == QLatin1String("Q") || stat == QLatin1String("T") || stat == QLatin1String("P")
+                           || stat == QLatin1String("L")))
+            return Answer::no(QStringLiteral("fax in lavorazione: non può passare in storico"));
+        return done(h.swap(row, toHistoric));
+    });
 }
 
 void qdchghandle(Session &s, const QString &args)
@@ -158,8 +183,9 @@ void qdchghandle(Session &s, const QString &args)
     }
     if (state == QLatin1String("C") ? !deleteAllowed(s) : (state == QLatin1String("F") && !modifyAllowed(s)))
         return;
-    if (const auto row = accessibleFax(s, v[1]))
-        done(s, s.server().history().setColumns(*row, {{QStringLiteral("qdhandled"), state}}));
+    changeFax(s, v[1], [state](History &h, const FaxRow &row) {
+        return done(h.setColumns(row, {{QStringLiteral("qdhandled"), state}}));
+    });
 }
 
 void qdchgtydocu(Session &s, const QString &args)

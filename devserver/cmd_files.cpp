@@ -17,18 +17,26 @@ namespace {
 
 constexpr int MaxGroupDocuments = 200;
 
-// The configuration of a user may be read and written by that user and by administrators.
-bool mayUseIni(Session &s, const QString &user)
+// The configuration of a user may be read and written by that user and by administrators, once
+// the database (on a worker) knows the user; then next runs.
+void withIniUser(Session &s, const QString &user, std::function<void(Session &)> next)
 {
     if (user != s.user().user && s.user().type != QLatin1String("A")) {
         s.ko(QStringLiteral("configurazione di un altro utente non accessibile"));
-        return false;
+        return;
     }
-    if (!s.server().db().user(user)) {
-        s.ko(QStringLiteral("utente sconosciuto: ") + user.left(40));
-        return false;
-    }
-    return true;
+    auto known = std::make_shared<bool>(false);
+    s.server().runDb(
+        &s, [user, known](Database &db) { *known = db.user(user).has_value(); },
+        [user, known, next = std::move(next)](Session *session) {
+            if (!session)
+                return;
+            if (!*known) {
+                session->ko(QStringLiteral("utente sconosciuto: ") + user.left(40));
+                return;
+            }
+            next(*session);
+        });
 }
 
 } // namespace
@@ -68,34 +76,38 @@ void store(Session &s, const QString &args)
 void qdgetuserini(Session &s, const QString &args)
 {
     QStringList v;
-    if (!argsQQ(s, args, 1, v) || !mayUseIni(s, v[0]))
+    if (!argsQQ(s, args, 1, v))
         return;
-    const QString path = s.server().spool().userIniPath(v[0]);
-    if (!QFile::exists(path)) {
-        s.ko(QStringLiteral("configurazione utente non presente"));
-        return;
-    }
-    s.startDownload(path, false);
+    withIniUser(s, v[0], [user = v[0]](Session &s) {
+        const QString path = s.server().spool().userIniPath(user);
+        if (!QFile::exists(path)) {
+            s.ko(QStringLiteral("configurazione utente non presente"));
+            return;
+        }
+        s.startDownload(path, false);
+    });
 }
 
 void qdputuserini(Session &s, const QString &args)
 {
     QStringList v;
-    if (!argsQQ(s, args, 1, v) || !mayUseIni(s, v[0]))
+    if (!argsQQ(s, args, 1, v))
         return;
-    const QString stored = s.takeStored();
-    if (stored.isEmpty()) {
-        s.ko(QStringLiteral("nessun file ricevuto"));
-        return;
-    }
-    const QString path = s.server().spool().userIniPath(v[0]);
-    // Replace in one step: readers see the old file or the new one, never half of it.
-    if (::rename(QFile::encodeName(stored).constData(), QFile::encodeName(path).constData()) != 0) {
-        QFile::remove(stored);
-        s.ko(QStringLiteral("impossibile salvare la configurazione"));
-        return;
-    }
-    s.ok();
+    withIniUser(s, v[0], [user = v[0]](Session &s) {
+        const QString stored = s.takeStored();
+        if (stored.isEmpty()) {
+            s.ko(QStringLiteral("nessun file ricevuto"));
+            return;
+        }
+        const QString path = s.server().spool().userIniPath(user);
+        // Replace in one step: readers see the old file or the new one, never half of it.
+        if (::rename(QFile::encodeName(stored).constData(), QFile::encodeName(path).constData()) != 0) {
+            QFile::remove(stored);
+            s.ko(QStringLiteral("impossibile salvare la configurazione"));
+            return;
+        }
+        s.ok();
+    });
 }
 
 void qdgroupnew(Session &s, const QString &)

@@ -7,6 +7,9 @@
 #include <QPointer>
 #include <QtGlobal>
 
+#include <memory>
+#include <optional>
+
 namespace qdserver::handlers {
 
 void user(Session &s, const QString &args)
@@ -24,6 +27,33 @@ void user(Session &s, const QString &args)
     s.setPendingUser(name);
     s.ok();
 }
+
+namespace {
+
+// The second half of "pass", with the user's row (none when there is no such user).
+void checkPassword(Session &s, const QString &name, const QString &password, const std::optional<UserInfo> &info)
+{
+    LoginGuard &guard = s.server().loginGuard();
+    // "PROPR" stands for a fax's owner in the rules: it is not a person and never logs in.
+    if (!info || name == QLatin1String("PROPR") || info->pass != password) {
+        int failures = 0;
+        const int delay = guard.failed(name, s.address(), &failures);
+        qWarning("login failed for \"%s\" from %s (failure %d, next attempt in %d ms)",
+                 qPrintable(listField(name)), qPrintable(s.address()), failures, delay);
+        // The refusal itself comes after the delay, so one connection cannot try faster either.
+        QPointer<Session> session(&s);
+        s.pause(delay, [session] {
+            if (session)
+                session->ko(QStringLiteral("utente o password non validi"));
+        });
+        return;
+    }
+    guard.succeeded(name, s.address());
+    s.setUser(*info);
+    s.ok();
+}
+
+} // namespace
 
 void pass(Session &s, const QString &args)
 {
@@ -45,24 +75,13 @@ void pass(Session &s, const QString &args)
         s.ko(refusal::loginDelayed(wait));
         return;
     }
-    const auto info = s.server().db().user(name);
-    // "PROPR" stands for a fax's owner in the rules: it is not a person and never logs in.
-    if (!info || name == QLatin1String("PROPR") || info->pass != args) {
-        int failures = 0;
-        const int delay = guard.failed(name, s.address(), &failures);
-        qWarning("login failed for \"%s\" from %s (failure %d, next attempt in %d ms)",
-                 qPrintable(listField(name)), qPrintable(s.address()), failures, delay);
-        // The refusal itself comes after the delay, so one connection cannot try faster either.
-        QPointer<Session> session(&s);
-        s.pause(delay, [session] {
+    auto info = std::make_shared<std::optional<UserInfo>>();
+    s.server().runDb(
+        &s, [name, info](Database &db) { *info = db.user(name); },
+        [name, password = args, info](Session *session) {
             if (session)
-                session->ko(QStringLiteral("utente o password non validi"));
+                checkPassword(*session, name, password, *info);
         });
-        return;
-    }
-    guard.succeeded(name, s.address());
-    s.setUser(*info);
-    s.ok();
 }
 
 void getrev(Session &s, const QString &)
@@ -128,15 +147,21 @@ void qdmsgusrsend(Session &s, const QString &args)
 
 void qdgetntrans(Session &s, const QString &)
 {
-    const qint64 counter = s.server().db().changeCounter();
-    if (counter < 0) {
-        s.ko(QStringLiteral("errore del database"));
-        return;
-    }
-    QStringList lines{QStringLiteral("S %1").arg(counter)};
-    // The client takes a bounded reply: the rest waits for the next poll.
-    lines += s.takeMessages(s.server().limits().maxMessagesPerPoll);
-    s.reply(true, lines);
+    auto counter = std::make_shared<qint64>(-1);
+    s.server().runDb(
+        &s, [counter](Database &db) { *counter = db.changeCounter(); },
+        [counter](Session *session) {
+            if (!session)
+                return;
+            if (*counter < 0) {
+                session->ko(QStringLiteral("errore del database"));
+                return;
+            }
+            QStringList lines{QStringLiteral("S %1").arg(*counter)};
+            // The client takes a bounded reply: the rest waits for the next poll.
+            lines += session->takeMessages(session->server().limits().maxMessagesPerPoll);
+            session->reply(true, lines);
+        });
 }
 
 } // namespace qdserver::handlers

@@ -87,9 +87,9 @@ const char KeyCondition[] =
     " where qdfile = :file and qdos = :os and qdrelmaj = :maj and qdrelmin = :min and qdrelfix = :fix";
 
 // The spool name (qdpath) of a stored package; empty when there is none.
-QString packageName(Session &s, const Identity &id)
+QString packageName(Database &db, const Identity &id)
 {
-    QSqlQuery q(s.server().db().db());
+    QSqlQuery q(db.db());
     q.prepare(QStringLiteral("select qdpath from qdwksfiles") + QLatin1String(KeyCondition));
     bindKey(q, id);
     if (!q.exec() || !q.next())
@@ -100,9 +100,9 @@ QString packageName(Session &s, const Identity &id)
 }
 
 // The family of an operating system, empty when qdwksos does not know it.
-QString familyOf(Session &s, const QString &os)
+QString familyOf(Database &db, const QString &os)
 {
-    QSqlQuery q(s.server().db().db());
+    QSqlQuery q(db.db());
     q.prepare(QStringLiteral("select qdfamily from qdwksos where qdos = :os"));
     q.bindValue(QStringLiteral(":os"), os);
     if (!q.exec() || !q.next())
@@ -112,34 +112,36 @@ QString familyOf(Session &s, const QString &os)
 
 } // namespace
 
+// Each command checks its arguments and rights on the event loop and does the rest on a database
+// worker.
+
 void qdwksopupg(Session &s, const QString &args)
 {
     Identity id;
     if (!identityArguments(s, args, id))
         return;
     // The workstation's last report: one row per address, user and program.
-    Database &db = s.server().db();
-    Transaction t(db);
-    QSqlQuery del(db.db());
-    del.prepare(QStringLiteral("delete from qdwksstat where qdwks = :wks and qduser = :user and qdfile = :file"));
-    del.bindValue(QStringLiteral(":wks"), s.address());
-    del.bindValue(QStringLiteral(":user"), s.user().user);
-    del.bindValue(QStringLiteral(":file"), id.file);
-    QSqlQuery ins(db.db());
-    ins.prepare(QStringLiteral("insert into qdwksstat (qdwks, qduser, qdos, qdfile, qdrelmaj, qdrelmin, "
-                               "qdrelfix, qddate, qdtime) values (:wks, :user, :os, :file, :maj, :min, :fix, "
-                               ":date, :time)"));
-    ins.bindValue(QStringLiteral(":wks"), s.address());
-    ins.bindValue(QStringLiteral(":user"), s.user().user);
-    bindKey(ins, id);
-    const QDateTime now = QDateTime::currentDateTime();
-    ins.bindValue(QStringLiteral(":date"), storedDate(now));
-    ins.bindValue(QStringLiteral(":time"), storedTime(now));
-    if (!t.ok() || !del.exec() || !ins.exec() || !t.commit()) {
-        s.ko(QStringLiteral("errore del database"));
-        return;
-    }
-    s.ok();
+    answerFromDb(s, [id, wks = s.address(), user = s.user().user](Database &db) {
+        Transaction t(db);
+        QSqlQuery del(db.db());
+        del.prepare(QStringLiteral("delete from qdwksstat where qdwks = :wks and qduser = :user and qdfile = :file"));
+        del.bindValue(QStringLiteral(":wks"), wks);
+        del.bindValue(QStringLiteral(":user"), user);
+        del.bindValue(QStringLiteral(":file"), id.file);
+        QSqlQuery ins(db.db());
+        ins.prepare(QStringLiteral("insert into qdwksstat (qdwks, qduser, qdos, qdfile, qdrelmaj, qdrelmin, "
+                                   "qdrelfix, qddate, qdtime) values (:wks, :user, :os, :file, :maj, :min, :fix, "
+                                   ":date, :time)"));
+        ins.bindValue(QStringLiteral(":wks"), wks);
+        ins.bindValue(QStringLiteral(":user"), user);
+        bindKey(ins, id);
+        const QDateTime now = QDateTime::currentDateTime();
+        ins.bindValue(QStringLiteral(":date"), storedDate(now));
+        ins.bindValue(QStringLiteral(":time"), storedTime(now));
+        if (!t.ok() || !del.exec() || !ins.exec() || !t.commit())
+            return Answer::no(QStringLiteral("errore del database"));
+        return Answer::yes();
+    });
 }
 
 void qdwksoppoll(Session &s, const QString &args)
@@ -147,39 +149,39 @@ void qdwksoppoll(Session &s, const QString &args)
     Identity id;
     if (!identityArguments(s, args, id))
         return;
-    QSqlQuery q(s.server().db().db());
-    q.prepare(QStringLiteral("select qdos, qdrelmaj, qdrelmin, qdrelfix, qdautoupl from qdwksfiles "
-                             "where qdfile = :file and (qdos = :os or qdos = :family) "
-                             "order by qdrelmaj desc, qdrelmin desc, qdrelfix desc, qdos"));
-    q.bindValue(QStringLiteral(":file"), id.file);
-    q.bindValue(QStringLiteral(":os"), id.os);
-    // An unknown system has no family; an empty family must not match rows stored without one.
-    const QString family = familyOf(s, id.os);
-    q.bindValue(QStringLiteral(":family"), family.isEmpty() ? id.os : family);
-    if (!q.exec()) {
-        s.ko(QStringLiteral("errore del database"));
-        return;
-    }
-    QStringList lines{s.user().type == QLatin1String("A") ? QStringLiteral("ADMINISTRATOR")
-                                                          : QStringLiteral("USER")};
-    while (q.next()) {
-        Identity row;
-        row.file = id.file;
-        row.os = q.value(0).toString();
-        for (int i = 0; i < 3; ++i)
-            row.version[i] = q.value(1 + i).toLongLong();
-        const QString state = q.value(4).toString();
-        const bool applies = (state == QLatin1String("U") && row.rank() > id.rank())
-            || (state == QLatin1String("D") && row.rank() < id.rank());
-        // A field holding the separator would shift the fields of its line.
-        if (row.os.contains(QLatin1Char(',')))
-            continue;
-        lines << QStringList{applies ? QStringLiteral("T") : QStringLiteral("F"), row.file, row.os,
-                             QString::number(row.version[0]), QString::number(row.version[1]),
-                             QString::number(row.version[2])}
-                     .join(QLatin1Char(','));
-    }
-    s.reply(true, lines);
+    const QString first = administrator(s) ? QStringLiteral("ADMINISTRATOR") : QStringLiteral("USER");
+    answerFromDb(s, [id, first](Database &db) {
+        QSqlQuery q(db.db());
+        q.prepare(QStringLiteral("select qdos, qdrelmaj, qdrelmin, qdrelfix, qdautoupl from qdwksfiles "
+                                 "where qdfile = :file and (qdos = :os or qdos = :family) "
+                                 "order by qdrelmaj desc, qdrelmin desc, qdrelfix desc, qdos"));
+        q.bindValue(QStringLiteral(":file"), id.file);
+        q.bindValue(QStringLiteral(":os"), id.os);
+        // An unknown system has no family; an empty family must not match rows stored without one.
+        const QString family = familyOf(db, id.os);
+        q.bindValue(QStringLiteral(":family"), family.isEmpty() ? id.os : family);
+        if (!q.exec())
+            return Answer::no(QStringLiteral("errore del database"));
+        Answer answer{true, {first}, {}};
+        while (q.next()) {
+            Identity row;
+            row.file = id.file;
+            row.os = q.value(0).toString();
+            for (int i = 0; i < 3; ++i)
+                row.version[i] = q.value(1 + i).toLongLong();
+            const QString state = q.value(4).toString();
+            const bool applies = (state == QLatin1String("U") && row.rank() > id.rank())
+                || (state == QLatin1String("D") && row.rank() < id.rank());
+            // A field holding the separator would shift the fields of its line.
+            if (row.os.contains(QLatin1Char(',')))
+                continue;
+            answer.lines << QStringList{applies ? QStringLiteral("T") : QStringLiteral("F"), row.file, row.os,
+                                        QString::number(row.version[0]), QString::number(row.version[1]),
+                                        QString::number(row.version[2])}
+                                .join(QLatin1Char(','));
+        }
+        return answer;
+    });
 }
 
 void qdwksopdld(Session &s, const QString &args)
@@ -187,13 +189,13 @@ void qdwksopdld(Session &s, const QString &args)
     Identity id;
     if (!identityArguments(s, args, id))
         return;
-    const QString name = packageName(s, id);
-    const QString path = name.isEmpty() ? QString() : s.server().spool().packagePath(name);
-    if (path.isEmpty() || !QFile::exists(path)) {
-        s.ko(QStringLiteral("pacchetto di aggiornamento non presente"));
-        return;
-    }
-    s.startDownload(path, false);
+    answerFromDb(s, [id, &spool = s.server().spool()](Database &db) {
+        const QString name = packageName(db, id);
+        const QString path = name.isEmpty() ? QString() : spool.packagePath(name);
+        if (path.isEmpty() || !QFile::exists(path))
+            return Answer::no(QStringLiteral("pacchetto di aggiornamento non presente"));
+        return Answer::file(path);
+    });
 }
 
 void qdwksstore(Session &s, const QString &args)
@@ -201,10 +203,11 @@ void qdwksstore(Session &s, const QString &args)
     // The upload is removed before any refusal is answered: a client that hears KO finds nothing
     // of it left.
     const QString stored = s.takeStored();
-    auto refuse = [&](const QString &why) {
+    auto refusal = [stored](const QString &why) {
         QFile::remove(stored);
-        s.ko(why);
+        return Answer::no(why);
     };
+    auto refuse = [&](const QString &why) { s.reply(false, refusal(why).lines); };
     QStringList v;
     Identity id;
     if (!qdframing::splitQ(args, v) || v.size() != 7) {
@@ -232,40 +235,34 @@ void qdwksstore(Session &s, const QString &args)
         refuse(QStringLiteral("descrizione troppo lunga"));
         return;
     }
-    if (v[0] == QLatin1String("T")) {
-        id.os = familyOf(s, id.os);
-        if (id.os.isEmpty()) {
-            refuse(QStringLiteral("famiglia del sistema operativo non definita: ") + v[2].left(32));
-            return;
+    answerFromDb(s, [id, v, stored, refusal, &spool = s.server().spool()](Database &db) mutable {
+        if (v[0] == QLatin1String("T")) {
+            id.os = familyOf(db, id.os);
+            if (id.os.isEmpty())
+                return refusal(QStringLiteral("famiglia del sistema operativo non definita: ") + v[2].left(32));
         }
-    }
-    if (!packageName(s, id).isEmpty()) {
-        refuse(QStringLiteral("pacchetto già presente"));
-        return;
-    }
-    Spool &spool = s.server().spool();
-    const QString name = spool.newPackageName();
-    if (name.isEmpty() || ::rename(QFile::encodeName(stored).constData(),
-                                   QFile::encodeName(spool.packagePath(name)).constData()) != 0) {
-        refuse(QStringLiteral("impossibile salvare il pacchetto"));
-        return;
-    }
-    QSqlQuery q(s.server().db().db());
-    q.prepare(QStringLiteral("insert into qdwksfiles (qdfile, qdos, qdrelmaj, qdrelmin, qdrelfix, qdpath, "
-                             "qdautoupl, qddesc, qddate, qdtime) values (:file, :os, :maj, :min, :fix, "
-                             ":path, 'N', :desc, :date, :time)"));
-    bindKey(q, id);
-    q.bindValue(QStringLiteral(":path"), name);
-    q.bindValue(QStringLiteral(":desc"), v[6]);
-    const QDateTime now = QDateTime::currentDateTime();
-    q.bindValue(QStringLiteral(":date"), storedDate(now));
-    q.bindValue(QStringLiteral(":time"), storedTime(now));
-    if (!q.exec()) {
-        QFile::remove(spool.packagePath(name));
-        s.ko(QStringLiteral("errore del database"));
-        return;
-    }
-    s.ok();
+        if (!packageName(db, id).isEmpty())
+            return refusal(QStringLiteral("pacchetto già presente"));
+        const QString name = spool.newPackageName();
+        if (name.isEmpty() || ::rename(QFile::encodeName(stored).constData(),
+                                       QFile::encodeName(spool.packagePath(name)).constData()) != 0)
+            return refusal(QStringLiteral("impossibile salvare il pacchetto"));
+        QSqlQuery q(db.db());
+        q.prepare(QStringLiteral("insert into qdwksfiles (qdfile, qdos, qdrelmaj, qdrelmin, qdrelfix, qdpath, "
+                                 "qdautoupl, qddesc, qddate, qdtime) values (:file, :os, :maj, :min, :fix, "
+                                 ":path, 'N', :desc, :date, :time)"));
+        bindKey(q, id);
+        q.bindValue(QStringLiteral(":path"), name);
+        q.bindValue(QStringLiteral(":desc"), v[6]);
+        const QDateTime now = QDateTime::currentDateTime();
+        q.bindValue(QStringLiteral(":date"), storedDate(now));
+        q.bindValue(QStringLiteral(":time"), storedTime(now));
+        if (!q.exec()) {
+            QFile::remove(spool.packagePath(name));
+            return Answer::no(QStringLiteral("errore del database"));
+        }
+        return Answer::yes();
+    });
 }
 
 void qdwksopdel(Session &s, const QString &args)
@@ -277,20 +274,18 @@ void qdwksopdel(Session &s, const QString &args)
         s.ko(NotAdministrator);
         return;
     }
-    const QString name = packageName(s, id);
-    if (name.isEmpty()) {
-        s.ko(QStringLiteral("pacchetto di aggiornamento non presente"));
-        return;
-    }
-    QSqlQuery q(s.server().db().db());
-    q.prepare(QStringLiteral("delete from qdwksfiles") + QLatin1String(KeyCondition));
-    bindKey(q, id);
-    if (!q.exec()) {
-        s.ko(QStringLiteral("errore del database"));
-        return;
-    }
-    QFile::remove(s.server().spool().packagePath(name));
-    s.ok();
+    answerFromDb(s, [id, &spool = s.server().spool()](Database &db) {
+        const QString name = packageName(db, id);
+        if (name.isEmpty())
+            return Answer::no(QStringLiteral("pacchetto di aggiornamento non presente"));
+        QSqlQuery q(db.db());
+        q.prepare(QStringLiteral("delete from qdwksfiles") + QLatin1String(KeyCondition));
+        bindKey(q, id);
+        if (!q.exec())
+            return Answer::no(QStringLiteral("errore del database"));
+        QFile::remove(spool.packagePath(name));
+        return Answer::yes();
+    });
 }
 
 } // namespace qdserver::handlers

@@ -1,10 +1,13 @@
 #include "commands.h"
 
 #include "framing.h"
+#include "server.h"
 #include "serverlimits.h"
 #include "session.h"
 
 #include <QHash>
+
+#include <memory>
 
 namespace qdserver {
 
@@ -129,6 +132,21 @@ void dispatchCommand(Session &s, const QString &text)
         return;
     }
     it->handler(s, args);
+}
+
+void answerFromDb(Session &s, std::function<Answer(Database &)> work)
+{
+    auto answer = std::make_shared<Answer>();
+    s.server().runDb(
+        &s, [work = std::move(work), answer](Database &db) { *answer = work(db); },
+        [answer](Session *session) {
+            if (!session)
+                return;
+            if (answer->ok && !answer->download.isEmpty())
+                session->startDownload(answer->download, false);
+            else
+                session->reply(answer->ok, answer->lines);
+        });
 }
 
 bool knownCommand(const QString &word)

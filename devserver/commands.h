@@ -5,8 +5,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace qdserver {
 
+class Database;
 class Session;
 
 using Handler = void (*)(Session &, const QString &args);
@@ -29,6 +32,20 @@ bool validFaxNumber(const QString &number);
 bool validSmsNumber(const QString &number);
 // True when the word is a command this server knows (carried out or not).
 bool knownCommand(const QString &word);
+
+// A reply made on a worker, away from the session: OK or KO with lines, or (OK with) a file to
+// send as a download.
+struct Answer {
+    bool ok = false;
+    QStringList lines;
+    QString download;
+
+    static Answer yes(const QString &line = {}) { return {true, {line}, {}}; }
+    static Answer no(const QString &line) { return {false, {line}, {}}; }
+    static Answer file(const QString &path) { return {true, {}, path}; }
+};
+// Runs work on a database worker (it must not touch the session); its answer is the reply.
+void answerFromDb(Session &s, std::function<Answer(Database &)> work);
 
 // Handlers, by group (each group in its own file).
 namespace handlers {

@@ -1,6 +1,8 @@
 #include "linesim.h"
 
+#include "dbworkers.h"
 #include "history.h"
+#include "loopwatch.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -14,19 +16,33 @@ namespace {
 
 // Longest wait of the timer; a step further ahead is looked at again after it.
 constexpr qint64 MaxWaitMs = 24LL * 3600 * 1000;
-// Steps written in one transaction at most; the rest follow in the next turn of the event loop,
-// after the commands that arrived meanwhile, so a busy line never holds up the other clients for
-// more than a few milliseconds.
-constexpr int MaxStepsPerBatch = 16;
+// Steps written in one transaction at most (each one a bound value in the batch's statements);
+// the rest follow in the next batch.
+constexpr int MaxStepsPerBatch = 500;
 
 qint64 nowMs()
 {
     return QDateTime::currentMSecsSinceEpoch();
 }
 
+// Prepares and runs a statement whose text has "%1" for the marks of the ids, bound after binds.
+bool execOver(Database &db, QSqlQuery &q, const QString &sql, const QVariantList &binds, const QList<qint64> &ids)
+{
+    q.prepare(sql.arg(QStringList(ids.size(), QStringLiteral("?")).join(QLatin1Char(','))));
+    for (const QVariant &b : binds)
+        q.addBindValue(b);
+    for (qint64 id : ids)
+        q.addBindValue(id);
+    if (q.exec())
+        return true;
+    db.setLastError(q.lastError().text());
+    return false;
+}
+
 } // namespace
 
-LineSimulator::LineSimulator(History &history, int stepDelayMs) : m_history(history), m_delay(stepDelayMs)
+LineSimulator::LineSimulator(History &history, DatabaseWorkers &workers, int stepDelayMs)
+    : m_history(history), m_workers(workers), m_delay(stepDelayMs)
 {
     m_timer = new QTimer(this);
     m_timer->setSingleShot(true);
@@ -88,6 +104,9 @@ void LineSimulator::addStep(qint64 due, Step step)
 
 void LineSimulator::arm()
 {
+    // The batch on its way re-arms once it is written.
+    if (m_writing)
+        return;
     if (m_due.empty()) {
         m_timer->stop();
         return;
@@ -97,72 +116,109 @@ void LineSimulator::arm()
 }
 
 // Every step that is due, in one transaction with one move of the change counter: a busy line
-// costs the database one commit per turn, not two per fax.
+// costs the database one commit per batch, not two per fax.
 void LineSimulator::runDueSteps()
 {
+    LoopWatch watch("the simulated line");
+    if (m_writing)
+        return;
     const qint64 now = nowMs();
     QList<Step> steps;
     while (!m_due.empty() && m_due.begin()->first <= now && steps.size() < MaxStepsPerBatch) {
-        steps << m_due.begin()->second;
+        Step step = m_due.begin()->second;
         m_due.erase(m_due.begin());
+        step.deferred = !step.finish && m_deferred.remove(step.sto);
+        steps << step;
     }
-    if (!steps.isEmpty()) {
-        Database &db = m_history.database();
+    if (steps.isEmpty()) {
+        arm();
+        return;
+    }
+    m_writing = true;
+    // The simulator outlives the workers' work (the server stops them first).
+    m_workers.post([this, steps](Database &db) {
         QList<qint64> started;
-        Transaction t(db);
-        bool changed = false;
-        for (const Step &step : std::as_const(steps)) {
-            const bool moved = step.finish ? finishTransmission(step.sto) : startTransmission(step.sto);
-            if (moved && !step.finish)
-                started << step.sto;
-            changed = changed || moved;
-        }
-        if (!t.ok() || (changed && !db.bumpCounter()) || !t.commit()) {
-            qWarning("simulated line: %s", qPrintable(db.lastError()));
-            // Tried again shortly.
-            for (const Step &step : std::as_const(steps))
-                m_due.emplace(now + 1000, step);
-        } else {
-            for (qint64 sto : std::as_const(started))
-                m_due.emplace(now + m_delay, Step{sto, true});
+        const bool written = writeSteps(db, steps, &started);
+        QMetaObject::invokeMethod(
+            this, [this, steps, started, written] { onBatchWritten(steps, started, written); }, Qt::QueuedConnection);
+    });
+}
+
+void LineSimulator::onBatchWritten(const QList<Step> &steps, const QList<qint64> &started, bool written)
+{
+    m_writing = false;
+    const qint64 now = nowMs();
+    if (written) {
+        for (qint64 sto : started)
+            m_due.emplace(now + m_delay, Step{sto, true});
+    } else {
+        // Tried again shortly.
+        for (const Step &step : steps) {
+            if (step.deferred)
+                m_deferred.insert(step.sto);
+            m_due.emplace(now + 1000, Step{step.sto, step.finish});
         }
     }
     arm();
 }
 
-bool LineSimulator::startTransmission(qint64 sto)
+bool LineSimulator::writeSteps(Database &db, const QList<Step> &steps, QList<qint64> *started)
 {
-    const auto row = m_history.find(sto);
-    // Deleted, archived or changed meanwhile: the line leaves it alone.
-    if (!row || row->table != QLatin1String("qdhistory") || row->text("qdstat") != QLatin1String("Q"))
-        return false;
-    if (m_deferred.remove(sto))
-        m_history.database().clearDeferred(sto);
-    return m_history.updateColumns(*row, {{QStringLiteral("qdstat"), QStringLiteral("T")},
-                                          {QStringLiteral("qdqstat"), QStringLiteral("In trasmissione")},
-                                          {QStringLiteral("qdqtries"), row->number("qdqtries") + 1},
-                                          {QStringLiteral("qdqdial"), 1}});
-}
-
-bool LineSimulator::finishTransmission(qint64 sto)
-{
-    const auto row = m_history.find(sto);
-    if (!row || row->table != QLatin1String("qdhistory") || row->text("qdstat") != QLatin1String("T"))
-        return false;
-    const QDateTime now = QDateTime::currentDateTime();
-    QVariantHash values = {{QStringLiteral("qddatelast"), storedDate(now)},
-                           {QStringLiteral("qdtimelast"), storedTime(now)}};
-    if (failingNumber(row->text("qdfaxnum"))) {
-        values.insert(QStringLiteral("qdstat"), QStringLiteral("F"));
-        values.insert(QStringLiteral("qdqstat"), QStringLiteral("Nessuna risposta dal numero chiamato"));
-        values.insert(QStringLiteral("qdqtpag"), 0);
-    } else {
-        values.insert(QStringLiteral("qdstat"), QStringLiteral("S"));
-        values.insert(QStringLiteral("qdqstat"), QString());
-        values.insert(QStringLiteral("qdqtpag"), row->number("qdqpag"));
-        values.insert(QStringLiteral("qdqsig"), 14400);
+    QList<qint64> toStart, toFinish, deferred;
+    for (const Step &step : steps) {
+        (step.finish ? toFinish : toStart) << step.sto;
+        if (step.deferred)
+            deferred << step.sto;
     }
-    return m_history.updateColumns(*row, values);
+    // A handful of statements for the whole batch, whatever its size. A fax deleted, archived or
+    // changed meanwhile is not in the state its step expects: the line leaves it alone.
+    QList<qint64> sent, failed;
+    const QDateTime now = QDateTime::currentDateTime();
+    Transaction t(db);
+    bool ok = t.ok();
+    if (ok && !toStart.isEmpty()) {
+        QSqlQuery q(db.db());
+        ok = execOver(db, q, QStringLiteral("select qdsto from qdhistory where qdstat = 'Q' and qdsto in (%1)"), {},
+                      toStart);
+        while (ok && q.next())
+            *started << q.value(0).toLongLong();
+        ok = ok
+             && (started->isEmpty()
+                 || execOver(db, q,
+                             QStringLiteral("update qdhistory set qdstat = 'T', qdqstat = ?, qdqtries = qdqtries + 1, "
+                                            "qdqdial = 1 where qdstat = 'Q' and qdsto in (%1)"),
+                             {QStringLiteral("In trasmissione")}, *started))
+             && (deferred.isEmpty()
+                 || execOver(db, q, QStringLiteral("delete from qdsrvdefer where qdsto in (%1)"), {}, deferred));
+    }
+    if (ok && !toFinish.isEmpty()) {
+        QSqlQuery q(db.db());
+        ok = execOver(db, q,
+                      QStringLiteral("select qdsto, qdfaxnum from qdhistory where qdstat = 'T' and qdsto in (%1)"), {},
+                      toFinish);
+        while (ok && q.next())
+            (failingNumber(q.value(1).toString()) ? failed : sent) << q.value(0).toLongLong();
+        ok = ok
+             && (sent.isEmpty()
+                 || execOver(db, q,
+                             QStringLiteral("update qdhistory set qdstat = 'S', qdqstat = ?, qddatelast = ?, "
+                                            "qdtimelast = ?, qdqtpag = qdqpag, qdqsig = 14400 "
+                                            "where qdstat = 'T' and qdsto in (%1)"),
+                             {QStringLiteral(""), storedDate(now), storedTime(now)}, sent))
+             && (failed.isEmpty()
+                 || execOver(db, q,
+                             QStringLiteral("update qdhistory set qdstat = 'F', qdqstat = ?, qddatelast = ?, "
+                                            "qdtimelast = ?, qdqtpag = 0 where qdstat = 'T' and qdsto in (%1)"),
+                             {QStringLiteral("Nessuna risposta dal numero chiamato"), storedDate(now), storedTime(now)},
+                             failed));
+    }
+    const bool changed = !started->isEmpty() || !sent.isEmpty() || !failed.isEmpty();
+    if (!ok || (changed && !db.bumpCounter()) || !t.commit()) {
+        qWarning("simulated line: %s", qPrintable(db.lastError()));
+        started->clear();
+        return false;
+    }
+    return true;
 }
 
 } // namespace qdserver

@@ -3,6 +3,8 @@
 // digits end in "99", failed ("F", with the reason in qdqstat). A requested sending time in the
 // future is waited for before the first step, however far ahead it is, and is kept in the
 // database so that a restarted server still keeps it. Every step moves the change counter.
+// The rows are written on a database worker, every step that is due in one transaction, one batch
+// at a time; the timers and the queue of steps stay on the event loop.
 #pragma once
 
 #include <QDateTime>
@@ -16,6 +18,8 @@ class QTimer;
 
 namespace qdserver {
 
+class Database;
+class DatabaseWorkers;
 class History;
 
 // A fax a previous run left on the line.
@@ -28,7 +32,8 @@ struct PendingFax {
 class LineSimulator : public QObject {
     Q_OBJECT
 public:
-    LineSimulator(History &history, int stepDelayMs);
+    // history serves the start-up questions (pendingFaxes) on the caller's thread.
+    LineSimulator(History &history, DatabaseWorkers &workers, int stepDelayMs);
 
     void schedule(qint64 sto, const QDateTime &requested);
 
@@ -42,20 +47,25 @@ public:
 private:
     struct Step {
         qint64 sto;
-        bool finish;     // false: Q -> T, true: T -> S/F
+        bool finish;             // false: Q -> T, true: T -> S/F
+        bool deferred = false;   // its requested time is kept in the database, to be cleared
     };
     void addStep(qint64 dueMs, Step step);
     void arm();
     void runDueSteps();
-    // One step inside the caller's transaction; false when the row was not in the state for it.
-    bool startTransmission(qint64 sto);
-    bool finishTransmission(qint64 sto);
+    // The outcome of a batch, back on the event loop: the started faxes finish one delay later;
+    // a batch that could not be written is tried again shortly.
+    void onBatchWritten(const QList<Step> &steps, const QList<qint64> &started, bool written);
+    // Writes the steps in one transaction (on a database worker); the faxes started in *started.
+    static bool writeSteps(Database &db, const QList<Step> &steps, QList<qint64> *started);
 
     History &m_history;
+    DatabaseWorkers &m_workers;
     int m_delay;
     std::multimap<qint64, Step> m_due;    // by due time, milliseconds since the epoch
     QSet<qint64> m_deferred;              // faxes with a requested time kept in the database
     QTimer *m_timer = nullptr;
+    bool m_writing = false;               // a batch is on a worker
 };
 
 } // namespace qdserver

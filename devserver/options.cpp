@@ -135,6 +135,8 @@ bool parseOptions(const QStringList &args, Options &out, QString *error, bool *h
         {"job-timeout", "Milliseconds of one PostScript conversion", 100, 3600000, &l.jobTimeoutMs, nullptr},
         {"workers", "Threads for renderings and conversions (0 = one per core)", 0, 256, &l.workerThreads,
          nullptr},
+        {"db-workers", "Threads, each with a database connection of its own, for the database work", 1, 64,
+         &l.databaseThreads, nullptr},
     };
     std::vector<std::unique_ptr<QCommandLineOption>> limitSwitches;
     for (const LimitOption &lo : limitOptions) {

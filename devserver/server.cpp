@@ -5,6 +5,7 @@
 #include "framing.h"
 #include "inbound.h"
 #include "listener.h"
+#include "loopwatch.h"
 #include "session.h"
 
 #include <QFile>
@@ -35,6 +36,7 @@ Server::~Server()
 
 bool Server::start(QString *error)
 {
+    m_stopped = false;
     qdschema::Target target;
     if (m_options.target)
         target = *m_options.target;
@@ -46,7 +48,9 @@ bool Server::start(QString *error)
     if (!m_spool.prepare(error) || !m_db.open(target, m_options.initSchema, error))
         return false;
     m_spool.clearTemporaryFiles();
-    m_line = std::make_unique<LineSimulator>(m_history, m_options.lineDelayMs);
+    if (!m_dbWorkers.start(target, m_options.limits.databaseThreads, error))
+        return false;
+    m_line = std::make_unique<LineSimulator>(m_history, m_dbWorkers, m_options.lineDelayMs);
 
     // The port is taken now (the demo data records it) but nobody connects before the database
     // is ready: listening starts at the end.
@@ -85,6 +89,7 @@ bool Server::start(QString *error)
 
 void Server::stop()
 {
+    m_stopped = true;
     if (m_inbound)
         m_inbound->stop();
     if (m_listener)
@@ -96,6 +101,7 @@ void Server::stop()
     // the spool's tmp folder, cleared at the next start).
     m_renderPool.waitForDone();
     m_convertPool.waitForDone();
+    m_dbWorkers.stop();
     m_line.reset();
     m_db.close();
 }
@@ -163,16 +169,39 @@ void Server::runJob(Session *session, JobKind kind, std::function<void()> work, 
         static thread_local const bool niced = ::setpriority(PRIO_PROCESS, pid_t(::syscall(SYS_gettid)), 10) == 0;
         (void)niced;
         work();
-        QMetaObject::invokeMethod(
-            this,
-            [guard, done = std::move(done)]() mutable {
-                Session *s = guard.data();
-                done(s);
-                if (s)
-                    s->setBusy(false);
-            },
-            Qt::QueuedConnection);
+        handBack(guard, std::move(done));
     });
+}
+
+void Server::runDb(Session *session, std::function<void(Database &)> work, std::function<void(Session *)> done)
+{
+    QPointer<Session> guard(session);
+    if (session)
+        session->setBusy(true);
+    m_dbWorkers.post([this, guard, work = std::move(work), done = std::move(done)](Database &db) mutable {
+        work(db);
+        handBack(guard, std::move(done));
+    });
+}
+
+void Server::handBack(QPointer<Session> guard, std::function<void(Session *)> done)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, guard, done = std::move(done)] {
+            // After stop() the line and the sessions are gone: a fax whose rows were not written
+            // leaves its files to the next start's checks.
+            if (m_stopped)
+                return;
+            LoopWatch watch("the end of a job");
+            Session *s = guard.data();
+            // Free before done runs, so done may start the session's next job; what the client
+            // sent meanwhile is read after done.
+            if (s)
+                s->setBusy(false);
+            done(s);
+        },
+        Qt::QueuedConnection);
 }
 
 QList<Session *> Server::loggedInSessions() const
@@ -215,25 +244,44 @@ void Server::injectPeriodic()
 {
     if (m_inboundBusy)
         return;
-    QString owner = m_options.inboundUser;
-    if (owner.isEmpty()) {
-        const QStringList users = m_db.userNames();
-        if (users.isEmpty())
-            return;
-        owner = users.at(m_inboundTurn++ % users.size());
-    }
-    // The letter is drawn on a worker; the row is written here once it is ready.
-    auto fax = std::make_shared<InboundFax>();
     m_inboundBusy = true;
-    runJob(nullptr, JobKind::Render, [this, fax, owner] { *fax = makeInboundFax(m_spool, owner); },
-           [this, fax, owner](Session *) {
-               m_inboundBusy = false;
-               QString error = fax->error;
-               if (error.isEmpty() && storeInboundFax(m_db, m_spool, *fax, nullptr, &error))
-                   return;
-               QFile::remove(fax->path);
-               qWarning("inbound fax for %s: %s", qPrintable(owner), qPrintable(error));
-           });
+    // The owner (the named one, else the users in turn), then the letter drawn on a render worker,
+    // then the row.
+    auto owner = std::make_shared<QString>(m_options.inboundUser);
+    auto fax = std::make_shared<InboundFax>();
+    auto error = std::make_shared<QString>();
+    const int turn = m_inboundTurn++;
+    runDb(
+        nullptr,
+        [owner, turn](Database &db) {
+            if (!owner->isEmpty())
+                return;
+            const QStringList users = db.userNames();
+            if (!users.isEmpty())
+                *owner = users.at(turn % users.size());
+        },
+        [this, owner, fax, error](Session *) {
+            if (owner->isEmpty()) {
+                m_inboundBusy = false;
+                return;
+            }
+            runJob(nullptr, JobKind::Render, [this, owner, fax] { *fax = makeInboundFax(m_spool, *owner); },
+                   [this, owner, fax, error](Session *) {
+                       runDb(
+                           nullptr,
+                           [this, fax, error](Database &db) {
+                               *error = fax->error;
+                               if (error->isEmpty() && storeInboundFax(db, m_spool, *fax, nullptr, error.get()))
+                                   return;
+                               QFile::remove(fax->path);
+                           },
+                           [this, owner, error](Session *) {
+                               m_inboundBusy = false;
+                               if (!error->isEmpty())
+                                   qWarning("inbound fax for %s: %s", qPrintable(*owner), qPrintable(*error));
+                           });
+                   });
+        });
 }
 
 void Server::recover()

@@ -1,10 +1,12 @@
-// The reference messaging server: accepts connections, owns the database connection of its
-// thread, the spool directory, the simulated line and the user-to-user message routing.
+// The reference messaging server: accepts connections, owns the database connections (its
+// thread's, for starting up, and the database workers'), the spool directory, the simulated line and the user-to-user message routing.
 // Everything runs in the thread that called start(); sessions are event-driven. Work that can
-// take time (renderings, conversions, joining documents) runs on worker threads (runJob), so the
-// event loop only ever does short things and every client keeps being served.
+// take time (renderings, conversions, joining documents: runJob; the database: runDb) runs on
+// worker threads, so the event loop only ever does short things and every client keeps being
+// served.
 #pragma once
 
+#include "dbworkers.h"
 #include "history.h"
 #include "linesim.h"
 #include "loginguard.h"
@@ -15,6 +17,7 @@
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QThreadPool>
 
 #include <functional>
@@ -49,8 +52,6 @@ public:
     QHostAddress address() const;
 
     const Options &options() const { return m_options; }
-    Database &db() { return m_db; }
-    History &history() { return m_history; }
     Spool &spool() { return m_spool; }
     LineSimulator &line() { return *m_line; }
     LoginGuard &loginGuard() { return m_loginGuard; }
@@ -60,6 +61,9 @@ public:
     // back on the server's thread, with the session (nullptr when the connection went
     // meanwhile: done then only cleans up).
     void runJob(Session *session, JobKind kind, std::function<void()> work, std::function<void(Session *)> done);
+    // The same for database work, on a thread with a connection of its own (the event loop has
+    // none for the commands). done may hand the session to the next job.
+    void runDb(Session *session, std::function<void(Database &)> work, std::function<void(Session *)> done);
 
     // Logged-in sessions, in connection order.
     QList<Session *> loggedInSessions() const;
@@ -73,9 +77,12 @@ private:
     void onSessionClosed(Session *session);
     void injectPeriodic();
     void recover();
+    // Runs done on the server's thread once a job's work is over (see runJob).
+    void handBack(QPointer<Session> session, std::function<void(Session *)> done);
 
     Options m_options;
-    Database m_db;
+    Database m_db;                  // the event loop's own, for the start-up and the recovery only
+    DatabaseWorkers m_dbWorkers;
     History m_history{m_db};
     Spool m_spool;
     std::unique_ptr<LineSimulator> m_line;
@@ -88,6 +95,7 @@ private:
     int m_nextSessionId = 1;
     int m_inboundTurn = 0;
     bool m_inboundBusy = false;
+    bool m_stopped = false;         // what work hands back after stop() is dropped
 };
 
 } // namespace qdserver

@@ -22,6 +22,7 @@ struct Limits {
     int jobCpuSeconds = 20;                // CPU time of one conversion (Ghostscript)
     int jobTimeoutMs = 30000;              // wall-clock time of one conversion
     int workerThreads = 0;                 // threads for renderings and conversions; 0 = one per core
+    int databaseThreads = 4;               // threads (and connections) for the database work
 };
 
 // The refusals, in the server's language.

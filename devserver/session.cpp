@@ -2,6 +2,7 @@
 
 #include "commands.h"
 #include "framing.h"
+#include "loopwatch.h"
 #include "server.h"
 
 #include <QFile>
@@ -357,6 +358,8 @@ void Session::handleBlock(const QByteArray &block)
     // Shown to other users in "qdlistusr": only a word of the protocol, never what a client made up.
     const QString word = text.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
     m_lastCommand = knownCommand(word) ? word : QStringLiteral("?");
+    const QByteArray what = "command " + m_lastCommand.toLatin1();
+    LoopWatch watch(what.constData());
     dispatchCommand(*this, text);
 }
 

@@ -1,6 +1,10 @@
 // "sfstart" and "smsstart": checks the collected submission and turns it into one queued history
 // row per recipient (state "Q"), each with its own document in the spool, then hands the rows to
 // the simulated line. The submission is forgotten afterwards, whatever the outcome.
+//
+// The work leaves the event loop: the checks that need the database and the fax ids on a database
+// worker, the documents on a render worker, the rows on a database worker again; the session
+// reads nothing more meanwhile, and the client hears OK only once the rows are committed.
 #include "commands.h"
 #include "coverpage.h"
 #include "server.h"
@@ -45,145 +49,114 @@ bool coverExists(Database &db, const QString &name, const QString &first)
     return q.exec() && q.next() && q.value(0).toLongLong() > 0;
 }
 
-QVariantHash commonValues(Session &s, const Submission &sub, const Recipient &r, const QString &kind)
-{
-    const QDateTime now = QDateTime::currentDateTime();
-    QString external = r.name;
-    if (external.isEmpty())
-        external = contactName(s.server().db(), r.index);
-    if (external.isEmpty())
-        external = r.attention.isEmpty() ? r.number : r.attention;
-    return {{QStringLiteral("qddate"), storedDate(now)},
-            {QStringLiteral("qdtime"), storedTime(now)},
-            {QStringLiteral("qduser"), s.user().user},
-            {QStringLiteral("qdfuser"), s.user().user},
-            {QStringLiteral("qdext"), external},
-            {QStringLiteral("qdtype"), QStringLiteral("S")},
-            {QStringLiteral("qdhandled"), QStringLiteral("T")},
-            {QStringLiteral("qdstat"), QStringLiteral("Q")},
-            {QStringLiteral("qdtysend"), kind},
-            {QStringLiteral("qdcovfrm"), s.user().fullName},
-            {QStringLiteral("qdcovobj"), sub.object},
-            {QStringLiteral("qdcovbrc"), r.department},
-            {QStringLiteral("qdcovdst"), r.attention},
-            {QStringLiteral("qdfaxnum"), r.number},
-            {QStringLiteral("qdcron"), sub.priority},
-            {QStringLiteral("qdline"), sub.line},
-            {QStringLiteral("qdqstat"), QStringLiteral("In coda")},
-            {QStringLiteral("qdtydocu"), sub.docType},
-            {QStringLiteral("qdtytime"), sub.timeType},
-            {QStringLiteral("qdqdialmax"), sub.dials},
-            {QStringLiteral("qdqtriesmax"), sub.tries}};
-}
-
-// Writes the rows in one transaction (one move of the change counter) and schedules them.
-bool commitRows(Session &s, QList<Prepared> &rows, const QDateTime &requested)
-{
-    Database &db = s.server().db();
-    Transaction t(db);
-    bool ok = t.ok();
-    for (Prepared &p : rows) {
-        if (!ok)
-            break;
-        p.values.insert(QStringLiteral("qdsto"), p.sto);
-        ok = s.server().history().insert(QStringLiteral("qdhistory"), p.values);
-        // A requested time is kept with the row, for a server that restarts before it comes.
-        if (ok && requested.isValid() && requested > QDateTime::currentDateTime())
-            ok = db.setDeferred(p.sto, requested);
-    }
-    ok = ok && db.bumpCounter() && t.commit();
-    if (!ok) {
-        for (const Prepared &p : rows)
-            for (const QString &f : p.files)
-                QFile::remove(f);
-        qWarning("submission: %s", qPrintable(db.lastError()));
-        return false;
-    }
-    for (const Prepared &p : rows)
-        s.server().line().schedule(p.sto, requested);
-    return true;
-}
-
-void refuse(Session &s, const QStringList &reasons)
-{
-    s.submission().clear();
-    s.reply(false, QStringList{QStringLiteral("invio rifiutato:")} + reasons);
-}
-
-// What both kinds of submission check about their recipients.
-QStringList recipientProblems(const Submission &sub, bool sms)
-{
-    QStringList problems;
-    if (sub.recipients.isEmpty())
-        problems << QStringLiteral("nessun destinatario");
-    for (int i = 0; i < sub.recipients.size(); ++i)
-        if (sub.recipients[i].number.isEmpty())
-            problems << QStringLiteral("destinatario %1 senza numero").arg(i + 1);
-        else if (sms && !validSmsNumber(sub.recipients[i].number))
-            problems << QStringLiteral("destinatario %1: numero SMS non valido").arg(i + 1);
-    return problems;
-}
-
-// The rows of the recipients, each with a fax id of its own; empty (and the submission refused)
-// when no ids can be taken.
-QList<Prepared> newRows(Session &s, const Submission &sub, const QString &kind, const QString &comment)
-{
-    // Fax ids are taken before the files are written, so the spool names are final; ids lost to a
-    // failed submission are simply never used.
-    const qint64 first = s.server().db().reserveFaxIds(int(sub.recipients.size()));
-    if (first <= 0) {
-        refuse(s, {QStringLiteral("errore del database")});
-        return {};
-    }
+// A submission on its way to the history, away from its session: a copy of what the session
+// collected (its files stay the session's) and of the user, and what becomes of it. Each step
+// runs on a worker; the session waits meanwhile.
+struct Outgoing {
+    Submission sub;
+    UserInfo user;
+    QString kind;              // "F" fax, "S" SMS
+    QString comment;           // qdcovcmm
     QList<Prepared> rows;
-    for (const Recipient &r : sub.recipients) {
-        Prepared p;
-        p.sto = first + rows.size();
-        p.values = commonValues(s, sub, r, kind);
-        p.values.insert(QStringLiteral("qdcovcmm"), comment);
-        rows << p;
+    QStringList problems;      // why it is refused
+    bool committed = false;
+
+    // The checks that need the database (a fax's cover and background), then a fax id and the
+    // values of each row.
+    void prepare(Database &db)
+    {
+        const bool fax = kind == QLatin1String("F");
+        if (fax && !sub.cover.isEmpty() && !coverExists(db, sub.cover, QStringLiteral("T")))
+            problems << QStringLiteral("copertina sconosciuta: ") + sub.cover;
+        if (fax && !sub.background.isEmpty() && !coverExists(db, sub.background, QStringLiteral("F")))
+            problems << QStringLiteral("sfondo sconosciuto: ") + sub.background;
+        if (!problems.isEmpty())
+            return;
+        // Fax ids are taken before the files are written, so the spool names are final; ids lost
+        // to a failed submission are simply never used.
+        const qint64 first = db.reserveFaxIds(int(sub.recipients.size()));
+        if (first <= 0) {
+            problems << QStringLiteral("errore del database");
+            return;
+        }
+        for (const Recipient &r : std::as_const(sub.recipients)) {
+            Prepared p;
+            p.sto = first + rows.size();
+            p.values = values(db, r);
+            rows << p;
+        }
     }
-    return rows;
-}
 
-// The documents of a fax submission, made on a worker: per recipient its cover page in front of
-// the document (or the document alone) and its voice message, in the spool under its fax id.
-struct FaxDocuments {
-    QString document;             // the uploaded TIFF (may be empty: cover only)
-    QString voice;
-    QList<Prepared> rows;
-    QList<CoverData> covers;      // one per row when the fax has a cover page
-    QString error;
+    QVariantHash values(Database &db, const Recipient &r) const
+    {
+        const QDateTime now = QDateTime::currentDateTime();
+        QString external = r.name;
+        if (external.isEmpty())
+            external = contactName(db, r.index);
+        if (external.isEmpty())
+            external = r.attention.isEmpty() ? r.number : r.attention;
+        return {{QStringLiteral("qddate"), storedDate(now)},
+                {QStringLiteral("qdtime"), storedTime(now)},
+                {QStringLiteral("qduser"), user.user},
+                {QStringLiteral("qdfuser"), user.user},
+                {QStringLiteral("qdext"), external},
+                {QStringLiteral("qdtype"), QStringLiteral("S")},
+                {QStringLiteral("qdhandled"), QStringLiteral("T")},
+                {QStringLiteral("qdstat"), QStringLiteral("Q")},
+                {QStringLiteral("qdtysend"), kind},
+                {QStringLiteral("qdcovfrm"), user.fullName},
+                {QStringLiteral("qdcovobj"), sub.object},
+                {QStringLiteral("qdcovbrc"), r.department},
+                {QStringLiteral("qdcovdst"), r.attention},
+                {QStringLiteral("qdcovcmm"), comment},
+                {QStringLiteral("qdfaxnum"), r.number},
+                {QStringLiteral("qdcron"), sub.priority},
+                {QStringLiteral("qdline"), sub.line},
+                {QStringLiteral("qdqstat"), QStringLiteral("In coda")},
+                {QStringLiteral("qdtydocu"), sub.docType},
+                {QStringLiteral("qdtytime"), sub.timeType},
+                {QStringLiteral("qdqdialmax"), sub.dials},
+                {QStringLiteral("qdqtriesmax"), sub.tries}};
+    }
 
+    // The documents of a fax: per recipient its cover page in front of the document (or the
+    // document alone) and its voice message, in the spool under its fax id.
     void build(const Spool &spool)
     {
         TiffInfo doc;
-        if (!document.isEmpty()) {
-            doc = tiffInfo(document);
+        if (!sub.faxFile.isEmpty()) {
+            doc = tiffInfo(sub.faxFile);
             if (doc.pages == 0) {
-                error = QStringLiteral("documento non leggibile (TIFF atteso)");
+                problems << QStringLiteral("documento non leggibile (TIFF atteso)");
                 return;
             }
         }
-        const int coverPages = covers.isEmpty() ? 0 : 1;
+        const int coverPages = sub.cover.isEmpty() ? 0 : 1;
+        const QDateTime now = QDateTime::currentDateTime();
+        QString error;
         for (int i = 0; i < rows.size() && error.isEmpty(); ++i) {
             Prepared &p = rows[i];
             const QString target = spool.faxPath(p.sto);
             p.files << target;
             bool ok = true;
             if (coverPages > 0) {
-                CoverData c = covers[i];
-                c.pages = doc.pages + coverPages;
+                const Recipient &r = sub.recipients[i];
+                const CoverData c{sub.cover,   p.values.value(QStringLiteral("qdext")).toString(),
+                                  r.attention, r.department,
+                                  r.number,    user.fullName,
+                                  user.group,  sub.object,
+                                  sub.comments, doc.pages + coverPages,
+                                  now};
                 std::vector<BilevelPage> cover(1);
                 ok = renderCover(spool, c, cover.front(), &error)
-                     && (document.isEmpty() ? writeBilevelTiff(target, cover, &error)
-                                            : joinTiffs({document}, target, 0, &error, cover));
+                     && (sub.faxFile.isEmpty() ? writeBilevelTiff(target, cover, &error)
+                                               : joinTiffs({sub.faxFile}, target, 0, &error, cover));
             } else {
-                ok = linkOrCopy(document, target);
+                ok = linkOrCopy(sub.faxFile, target);
             }
-            if (ok && !voice.isEmpty()) {
+            if (ok && !sub.voiceFile.isEmpty()) {
                 const QString voicePath = spool.voicePath(p.sto);
-                ok = linkOrCopy(voice, voicePath);
+                ok = linkOrCopy(sub.voiceFile, voicePath);
                 p.files << voicePath;
                 p.values.insert(QStringLiteral("qdvoicepath"), voicePath);
             }
@@ -200,8 +173,33 @@ struct FaxDocuments {
             p.values.insert(QStringLiteral("qdqpwidth"), built.width);
             p.values.insert(QStringLiteral("qdqpres"), built.xres);
         }
-        if (!error.isEmpty())
+        if (!error.isEmpty()) {
+            problems << error;
             removeFiles();
+        }
+    }
+
+    // The rows in one transaction (one move of the change counter).
+    void commit(Database &db)
+    {
+        History history(db);
+        Transaction t(db);
+        bool ok = t.ok();
+        for (Prepared &p : rows) {
+            if (!ok)
+                break;
+            p.values.insert(QStringLiteral("qdsto"), p.sto);
+            ok = history.insert(QStringLiteral("qdhistory"), p.values);
+            // A requested time is kept with the row, for a server that restarts before it comes.
+            if (ok && sub.requested.isValid() && sub.requested > QDateTime::currentDateTime())
+                ok = db.setDeferred(p.sto, sub.requested);
+        }
+        committed = ok && db.bumpCounter() && t.commit();
+        if (!committed) {
+            qWarning("submission: %s", qPrintable(db.lastError()));
+            problems << QStringLiteral("errore del database");
+            removeFiles();
+        }
     }
 
     void removeFiles()
@@ -212,17 +210,65 @@ struct FaxDocuments {
     }
 };
 
+void refuse(Session &s, const QStringList &reasons)
+{
+    s.submission().clear();
+    s.reply(false, QStringList{QStringLiteral("invio rifiutato:")} + reasons);
+}
+
+// The end of a submission, back on the event loop: committed rows go to the line (whether or not
+// their client is still there), the rest is cleaned up, and the client hears the outcome.
+void finish(Server &srv, Session *session, Outgoing &job)
+{
+    if (job.committed) {
+        for (const Prepared &p : std::as_const(job.rows))
+            srv.line().schedule(p.sto, job.sub.requested);
+    } else {
+        job.removeFiles();
+    }
+    if (!session)
+        return;
+    if (!job.committed) {
+        refuse(*session, job.problems);
+        return;
+    }
+    session->submission().clear();
+    session->ok((job.kind == QLatin1String("F") ? QStringLiteral("fax accodato per %1 destinatari")
+                                                : QStringLiteral("SMS accodato per %1 destinatari"))
+                    .arg(job.rows.size()));
+}
+
+// What both kinds of submission check about their recipients.
+QStringList recipientProblems(const Submission &sub, bool sms)
+{
+    QStringList problems;
+    if (sub.recipients.isEmpty())
+        problems << QStringLiteral("nessun destinatario");
+    for (int i = 0; i < sub.recipients.size(); ++i)
+        if (sub.recipients[i].number.isEmpty())
+            problems << QStringLiteral("destinatario %1 senza numero").arg(i + 1);
+        else if (sms && !validSmsNumber(sub.recipients[i].number))
+            problems << QStringLiteral("destinatario %1: numero SMS non valido").arg(i + 1);
+    return problems;
+}
+
+std::shared_ptr<Outgoing> outgoing(Session &s, const QString &kind, const QString &comment)
+{
+    auto job = std::make_shared<Outgoing>();
+    job->sub = s.submission();
+    job->user = s.user();
+    job->kind = kind;
+    job->comment = comment;
+    return job;
+}
+
 } // namespace
 
 void sfstart(Session &s, const QString &)
 {
-    Submission &sub = s.submission();
+    const Submission &sub = s.submission();
     Server &srv = s.server();
     QStringList problems = sub.errors + recipientProblems(sub, false);
-    if (!sub.cover.isEmpty() && !coverExists(srv.db(), sub.cover, QStringLiteral("T")))
-        problems << QStringLiteral("copertina sconosciuta: ") + sub.cover;
-    if (!sub.background.isEmpty() && !coverExists(srv.db(), sub.background, QStringLiteral("F")))
-        problems << QStringLiteral("sfondo sconosciuto: ") + sub.background;
     if (sub.cover.isEmpty() && srv.options().modules.contains(QLatin1String("COO")))
         problems << QStringLiteral("copertina obbligatoria");
     if (sub.faxFile.isEmpty() && sub.cover.isEmpty())
@@ -231,48 +277,28 @@ void sfstart(Session &s, const QString &)
         refuse(s, problems);
         return;
     }
-
-    auto job = std::make_shared<FaxDocuments>();
-    job->rows = newRows(s, sub, QStringLiteral("F"), sub.comments.join(QLatin1Char('\n')));
-    if (job->rows.isEmpty())
-        return;
-    job->document = sub.faxFile;
-    job->voice = sub.voiceFile;
-    if (!sub.cover.isEmpty()) {
-        const QDateTime now = QDateTime::currentDateTime();
-        for (int i = 0; i < sub.recipients.size(); ++i) {
-            const Recipient &r = sub.recipients[i];
-            job->covers << CoverData{sub.cover, job->rows[i].values.value(QStringLiteral("qdext")).toString(),
-                                     r.attention, r.department, r.number, s.user().fullName, s.user().group,
-                                     sub.object, sub.comments, 0, now};
+    auto job = outgoing(s, QStringLiteral("F"), sub.comments.join(QLatin1Char('\n')));
+    // The database's checks and the ids, then the documents, then the rows.
+    srv.runDb(&s, [job](Database &db) { job->prepare(db); }, [job, &srv](Session *session) {
+        if (!session || !job->problems.isEmpty()) {
+            finish(srv, session, *job);
+            return;
         }
-    }
-    const QDateTime requested = sub.requested;
-    // The session reads nothing more until the rows are written and the client has its answer;
-    // the submission (and its uploaded files) stays untouched meanwhile.
-    srv.runJob(
-        &s, JobKind::Render, [job, &spool = srv.spool()] { job->build(spool); },
-        [job, requested](Session *session) {
-            if (!session) {
-                job->removeFiles();
-                return;
-            }
-            if (!job->error.isEmpty()) {
-                refuse(*session, {job->error});
-                return;
-            }
-            if (!commitRows(*session, job->rows, requested)) {
-                refuse(*session, {QStringLiteral("errore del database")});
-                return;
-            }
-            session->submission().clear();
-            session->ok(QStringLiteral("fax accodato per %1 destinatari").arg(job->rows.size()));
-        });
+        srv.runJob(session, JobKind::Render, [job, &spool = srv.spool()] { job->build(spool); },
+                   [job, &srv](Session *session) {
+                       if (!session || !job->problems.isEmpty()) {
+                           finish(srv, session, *job);
+                           return;
+                       }
+                       srv.runDb(session, [job](Database &db) { job->commit(db); },
+                                 [job, &srv](Session *session) { finish(srv, session, *job); });
+                   });
+    });
 }
 
 void smsstart(Session &s, const QString &)
 {
-    Submission &sub = s.submission();
+    const Submission &sub = s.submission();
     Server &srv = s.server();
     const QString text = sub.comments.join(QLatin1Char('\n'));
     QStringList problems = sub.errors;
@@ -287,15 +313,15 @@ void smsstart(Session &s, const QString &)
         refuse(s, problems);
         return;
     }
-    QList<Prepared> rows = newRows(s, sub, QStringLiteral("S"), text);
-    if (rows.isEmpty())
-        return;
-    if (!commitRows(s, rows, sub.requested)) {
-        refuse(s, {QStringLiteral("errore del database")});
-        return;
-    }
-    sub.clear();
-    s.ok(QStringLiteral("SMS accodato per %1 destinatari").arg(rows.size()));
+    auto job = outgoing(s, QStringLiteral("S"), text);
+    srv.runDb(
+        &s,
+        [job](Database &db) {
+            job->prepare(db);
+            if (job->problems.isEmpty())
+                job->commit(db);
+        },
+        [job, &srv](Session *session) { finish(srv, session, *job); });
 }
 
 } // namespace qdserver::handlers

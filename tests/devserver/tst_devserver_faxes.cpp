@@ -179,6 +179,11 @@ void TestDevserverFaxes::simulatedLineMovesRowsAndCounter()
     QCOMPARE(f.value(QStringLiteral("select qddatelast from qdhistory where qdstat = 'S'")).toString(),
              QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     QVERIFY(f.value(QStringLiteral("select qdtimelast from qdhistory where qdstat = 'F'")).toString().size() == 8);
+    // What each step writes: one try with one dial; the pages sent and the signal of a sent fax.
+    QCOMPARE(f.value(QStringLiteral("select count(*) from qdhistory where qdqtries = 1 and qdqdial = 1")).toInt(), 2);
+    QCOMPARE(f.value(QStringLiteral("select qdqsig from qdhistory where qdstat = 'S'")).toInt(), 14400);
+    QCOMPARE(f.value(QStringLiteral("select qdqstat from qdhistory where qdstat = 'S'")).toString(), QString());
+    QCOMPARE(f.value(QStringLiteral("select qdqtpag from qdhistory where qdstat = 'F'")).toInt(), 0);
     // The submission, then each turn of the line (Q->T, T->S/F; rows due together move together).
     QVERIFY(counter(c) >= before + 3);
 }

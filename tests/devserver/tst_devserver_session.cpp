@@ -31,6 +31,7 @@ private slots:
     void commandBeforeLogin();
     void serverInformation();
     void severalClientsAndMessages();
+    void pipelinedCommandsAnsweredInOrder();
     void storeAndRetrieve_data();
     void storeAndRetrieve();
     void userConfigurationsAreKeptPerUser();
@@ -231,6 +232,41 @@ void TestDevserverSession::severalClientsAndMessages()
     // A closed connection leaves the list.
     mario2.socket().disconnectFromHost();
     QTRY_COMPARE_WITH_TIMEOUT(lucia.command(QStringLiteral("qdlistusr")).lines.size(), 2, 10000);
+}
+
+// Commands whose work goes to the database workers and commands answered at once, sent in one go
+// without waiting: each reply comes in the order of its command.
+void TestDevserverSession::pipelinedCommandsAnsweredInOrder()
+{
+    auto *f = fixture();
+    QVERIFY2(f->ready(), qPrintable(f->error()));
+    WireClient c;
+    QVERIFY(c.connectTo(f->port()) && c.login(QStringLiteral("mario"), QStringLiteral("mario")));
+    const WireReply rev = c.command(QStringLiteral("getrev"));
+    const WireReply name = c.command(QStringLiteral("getsrvname"));
+    QVERIFY(rev.ok && name.ok);
+    WireClient p;
+    QVERIFY(p.connectTo(f->port()));
+    // command, then the start of the first line of its reply and its outcome
+    QList<std::tuple<QString, QString, bool>> steps = {{QStringLiteral(" user lucia"), QString(), true},
+                                                       {QStringLiteral("pass lucia"), QString(), true}};
+    for (int round = 0; round < 3; ++round)
+        steps += {{QStringLiteral("qdgetntrans"), QStringLiteral("S "), true},
+                  {QStringLiteral("getrev"), rev.lines.value(0), true},
+                  {layoutQQ(QStringLiteral("qdchghandle"), {QStringLiteral("T"), QStringLiteral("987654")}),
+                   QStringLiteral("fax non trovato"), false},
+                  {QStringLiteral("getsrvname"), name.lines.value(0), true},
+                  {layoutQQ(QStringLiteral("qdgetuserini"), {QStringLiteral("nessuno")}),
+                   QStringLiteral("configurazione"), false}};
+    for (const auto &[command, reply, ok] : steps)
+        p.sendBlock(command);
+    for (const auto &[command, reply, ok] : steps) {
+        const WireReply r = p.readReply();
+        QVERIFY2(r.complete, qPrintable(command));
+        QCOMPARE(r.ok, ok);
+        QVERIFY2(r.lines.value(0).startsWith(reply), qPrintable(command + QLatin1String(" -> ") + r.lines.value(0)));
+    }
+    QVERIFY(p.silentFor(200));
 }
 
 void TestDevserverSession::storeAndRetrieve_data()
