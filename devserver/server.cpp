@@ -76,6 +76,7 @@ bool Server::start(QString *error)
             return false;
         }
     }
+    m_db.analyzeLists();
     recover();
     if (!m_listener->listen(m_options.limits.listenBacklog, error))
         return false;

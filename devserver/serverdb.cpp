@@ -35,6 +35,17 @@ Database::~Database()
     close();
 }
 
+void Database::analyzeLists()
+{
+    // Without statistics SQLite sorts all of a user's contacts or lists for the first page
+    // instead of walking the name index in order (the owner conditions look selective to it).
+    // PostgreSQL keeps its own statistics.
+    if (m_target.dialect != qdschema::Dialect::SQLite)
+        return;
+    QSqlQuery(m_db).exec(QStringLiteral("analyze qdbookhead"));
+    QSqlQuery(m_db).exec(QStringLiteral("analyze qddistribhead"));
+}
+
 bool Database::open(const qdschema::Target &target, bool initSchema, QString *error)
 {
     close();
@@ -67,14 +78,8 @@ bool Database::open(const qdschema::Target &target, bool initSchema, QString *er
     }
     // With write-ahead logging a commit is safe from a crash of this process as soon as it is
     // written; waiting for the disk at every commit would make the disk the server's pace.
-    if (target.dialect == qdschema::Dialect::SQLite) {
+    if (target.dialect == qdschema::Dialect::SQLite)
         QSqlQuery(m_db).exec(QStringLiteral("pragma synchronous=normal"));
-        // Without statistics the planner sorts all of a user's contacts or lists for the first
-        // page instead of walking the name index in order (the owner conditions look selective
-        // to it); the tables are analysed at each start (PostgreSQL keeps its own statistics).
-        QSqlQuery(m_db).exec(QStringLiteral("analyze qdbookhead"));
-        QSqlQuery(m_db).exec(QStringLiteral("analyze qddistribhead"));
-    }
     if (!ensureServerTable(error)) {
         close();
         return false;

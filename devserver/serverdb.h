@@ -38,6 +38,8 @@ public:
     // Opens the database under a connection name of its own (one per thread). With initSchema the
     // schema is created when absent. The server's own table is created when missing.
     bool open(const qdschema::Target &target, bool initSchema, QString *error);
+    // Refreshes the planner's statistics of the phonebook and the distribution lists.
+    void analyzeLists();
     void close();
     bool isOpen() const { return m_db.isOpen(); }
 
