@@ -303,6 +303,7 @@ TfmImport::TfmImport(TDmDB &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     m_book->onDelete = [this] { DeleteCurrent(); };
 
     m_scopeButtons.last()->setChecked(true);   // "Tutto"
+    RebuildBookTree();
     m_sources->setCurrentItem(outlook);
     m_sources->setFocus();
 }
