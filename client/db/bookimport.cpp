@@ -22,30 +22,64 @@ QString contactName(const QString &text)
     return text.trimmed().left(ContactNameLength).trimmed();
 }
 
-// A statement prepared once and run many times with new values.
-class Prepared
+// Rows written many at a time: "insert into T (columns) values (...), (...), ..." with up to
+// BatchRows rows per statement, so a large copy costs a few hundred round trips to the database
+// instead of one per row. The full-size statement is prepared once and reused.
+class BatchInsert
 {
 public:
-    Prepared(const QDDatabase &db, const QString &sql) : m_query(db.db)
+    static constexpr int BatchRows = 100;
+
+    BatchInsert(const QDDatabase &db, const QString &table, const QStringList &columns)
+        : m_db(db), m_head(QStringLiteral("insert into %1 (%2) values ").arg(table, columns.join(QStringLiteral(", ")))),
+          m_width(int(columns.size())), m_full(db.db)
     {
-        m_query.setForwardOnly(true);
-        m_ok = m_query.prepare(sql);
     }
-    bool run(const QVariantList &values, QString *error)
+    // Adds a row; false with *error when a full batch could not be written.
+    bool add(const QVariantList &row, QString *error)
     {
-        if (m_ok) {
-            for (int i = 0; i < values.size(); ++i)
-                m_query.bindValue(i, boundValue(values.at(i)));
-            if (m_query.exec())
-                return true;
+        m_pending << row;
+        ++m_rows;
+        return m_rows < BatchRows || flush(error);
+    }
+    // Writes the rows still pending.
+    bool flush(QString *error)
+    {
+        if (m_rows == 0)
+            return true;
+        QSqlQuery tail(m_db.db);
+        QSqlQuery &q = m_rows == BatchRows ? m_full : tail;
+        if ((&q == &tail || !m_prepared) && !prepare(q, m_rows)) {
+            *error = errorText(q);
+            return false;
         }
-        *error = errorText(m_query);
-        return false;
+        if (&q == &m_full)
+            m_prepared = true;
+        for (int i = 0; i < m_pending.size(); ++i)
+            q.bindValue(i, boundValue(m_pending.at(i)));
+        const bool ok = q.exec();
+        if (!ok)
+            *error = errorText(q);
+        m_pending.clear();
+        m_rows = 0;
+        return ok;
     }
 
 private:
-    QSqlQuery m_query;
-    bool m_ok = false;
+    bool prepare(QSqlQuery &q, int rows)
+    {
+        const QString one = QLatin1Char('(') + QStringList(m_width, QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
+        q.setForwardOnly(true);
+        return q.prepare(m_head + QStringList(rows, one).join(QLatin1Char(',')));
+    }
+
+    const QDDatabase &m_db;
+    QString m_head;
+    int m_width;
+    QSqlQuery m_full;
+    bool m_prepared = false;
+    QVariantList m_pending;
+    int m_rows = 0;
 };
 
 template <typename RowFn>
@@ -64,8 +98,9 @@ bool readRows(const QDDatabase &db, const QString &sql, const QVariantList &valu
 }
 
 // `count` new row indexes inside the caller's transaction. SQLite: the one-row table is moved on
-// by `count` at once (the transaction keeps other writers out until commit). Elsewhere
-// qdbookrowprog is read once per index, as the database hands them out.
+// by `count` at once (the transaction keeps other writers out until commit). PostgreSQL: the
+// view qdbookrowprog is read once per index in one statement (the subquery tied to each row
+// runs again for every row, each run taking the sequence's next value). Other products: one read per index.
 bool reserveIndexes(const QDDatabase &db, int count, QList<qlonglong> *indexes, QString *error)
 {
     if (count == 0)
@@ -85,6 +120,17 @@ bool reserveIndexes(const QDDatabase &db, int count, QList<qlonglong> *indexes, 
         for (qlonglong i = last - count + 1; i <= last; ++i)
             indexes->append(i);
         return true;
+    }
+    if (db.dialect == Dialect::PostgreSQL) {
+        if (!readRows(db,
+                      QStringLiteral("select (select nextval from qdbookrowprog where g.i = g.i) "
+                                     "from generate_series(1, ?) as g(i)"),
+                      {count}, [&](const QSqlQuery &q) { indexes->append(q.value(0).toLongLong()); }, error))
+            return false;
+        // Should the database ever give one value for all rows, the indexes are read one by one.
+        if (indexes->size() == count && QSet<qlonglong>(indexes->begin(), indexes->end()).size() == count)
+            return true;
+        indexes->clear();
     }
     QSqlQuery next(db.db);
     next.setForwardOnly(true);
@@ -216,11 +262,10 @@ ImportResult ImportSource(QDDatabase &db, const UserScope &who, const QString &s
                        listKey, &error))
             return rollBack(ListMessage);
     }
-    Prepared insertHead(db, QStringLiteral("insert into qdbookhead (qdname, qdtyown, qdowner) values (?, ?, ?)"));
-    Prepared insertNumber(db, QStringLiteral("insert into qdbookrow (qdindex, qdname, qdtyown, qdowner, qdnumfax, qdout) "
-                                             "values (?, ?, ?, ?, ?, ?)"));
-    Prepared insertMember(db, QStringLiteral("insert into qddistribrow (qdname, qdtyown, qdowner, qdindex) "
-                                             "values (?, ?, ?, ?)"));
+    // The three tables are not tied by keys, so each batch is written whenever it is full.
+    BatchInsert insertHead(db, QStringLiteral("qdbookhead"), {"qdname", "qdtyown", "qdowner"});
+    BatchInsert insertNumber(db, QStringLiteral("qdbookrow"), {"qdindex", "qdname", "qdtyown", "qdowner", "qdnumfax", "qdout"});
+    BatchInsert insertMember(db, QStringLiteral("qddistribrow"), {"qdname", "qdtyown", "qdowner", "qdindex"});
     const int total = int(plan.contacts.size());
     for (int c = 0; c < total; ++c) {
         if (progress && c % 100 == 0 && !progress(c, total)) {
@@ -229,27 +274,33 @@ ImportResult ImportSource(QDDatabase &db, const UserScope &who, const QString &s
         }
         const Plan::Contact &contact = plan.contacts.at(c);
         if (contact.insert) {
-            if (!insertHead.run({contact.name, scope, owner}, &error))
+            if (!insertHead.add({contact.name, scope, owner}, &error))
                 return rollBack(HeadMessage);
             ++out.contactsAdded;
         }
         for (const Plan::Number &number : contact.numbers) {
             const qlonglong index = number.ref > 0 ? number.ref : indexes.at(-number.ref - 1);
             if (number.insert) {
-                if (!insertNumber.run({index, contact.name, scope, owner, number.numfax, QStringLiteral("T")}, &error))
+                if (!insertNumber.add({index, contact.name, scope, owner, number.numfax, QStringLiteral("T")}, &error))
                     return rollBack(NumberMessage);
                 ++out.numbersAdded;
             } else {
                 ++out.numbersFound;
             }
             if (!list.isEmpty() && !members.contains(index)) {
-                if (!insertMember.run({list, scope, owner, index}, &error))
+                if (!insertMember.add({list, scope, owner, index}, &error))
                     return rollBack(ListMessage);
                 members.insert(index);
                 ++out.listMembersAdded;
             }
         }
     }
+    if (!insertHead.flush(&error))
+        return rollBack(HeadMessage);
+    if (!insertNumber.flush(&error))
+        return rollBack(NumberMessage);
+    if (!insertMember.flush(&error))
+        return rollBack(ListMessage);
     if (progress && !progress(total, total)) {
         out.cancelled = true;
         return rollBack(nullptr);
