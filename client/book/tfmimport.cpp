@@ -197,6 +197,7 @@ TfmImport::TfmImport(TDmDB &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     auto *sourceLayout = new QVBoxLayout(sourceBox);
     sourceLayout->addWidget(m_sources);
 
+    // Roots show that they can be opened; opening one loads it like a double click.
     auto *outlook = newNode(RootNode, OutlookRoot);
     outlook->setData(0, SourceRole, 0);
     m_sources->addTopLevelItem(outlook);
@@ -204,8 +205,11 @@ TfmImport::TfmImport(TDmDB &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
         // The title is the data source: a connection string shows without its password.
         auto *root = newNode(RootNode, qddb::redactConnectionString(dm.ExternalSources.at(n - 1).OdbcName));
         root->setData(0, SourceRole, n);
+        root->setToolTip(0, root->text(0));
         m_sources->addTopLevelItem(root);
     }
+    for (int i = 0; i < m_sources->topLevelItemCount(); ++i)
+        m_sources->topLevelItem(i)->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
 
     // The phonebook.
     auto *bookBox = new QGroupBox(QStringLiteral("Rubrica QDMX"), this);
@@ -292,6 +296,10 @@ TfmImport::TfmImport(TDmDB &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
         if (KindOf(item) == RootNode)
             LoadSource(item);
     });
+    connect(m_sources, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) {
+        if (KindOf(item) == RootNode && item->childCount() == 0)
+            LoadSource(item);
+    });
     m_sources->onActivate = [this](QTreeWidgetItem *item) {
         if (KindOf(item) == RootNode)
             LoadSource(item);
@@ -343,6 +351,8 @@ void TfmImport::LoadSource(QTreeWidgetItem *root)
         loadOutlook(root);
     else
         loadExternal(root, number);
+    // Shown open when it has contacts (no second load: the node has children by then).
+    root->setExpanded(root->childCount() > 0);
     QApplication::restoreOverrideCursor();
 }
 
@@ -374,7 +384,6 @@ void TfmImport::loadOutlook(QTreeWidgetItem *root)
         contacts << contact;
     }
     root->addChildren(contacts);
-    root->setExpanded(true);
     root->setData(0, LoadedRole, failure.isEmpty());
     QStringList messages = m_outlook.Warnings();
     if (!failure.isEmpty())
@@ -398,7 +407,6 @@ void TfmImport::loadExternal(QTreeWidgetItem *root, int number)
         contacts << contact;
     }
     root->addChildren(contacts);
-    root->setExpanded(true);
     // A source that failed is read again, whole, at the next try.
     root->setData(0, LoadedRole, !read.failed());
     if (read.failed()) {
