@@ -128,7 +128,8 @@ protected:
         return data && data->hasFormat(NodeMimeType)
             && QString::fromUtf8(data->data(NodeMimeType)).section(QLatin1Char('\n'), 0, 0) == m_token;
     }
-    void dragEnterEvent(QDragEnterEvent *event) override
+    // Entering and moving over the tree: a copy of our own nodes is welcome, anything else not.
+    void acceptOurs(QDragMoveEvent *event)
     {
         if (ours(event->mimeData())) {
             event->setDropAction(Qt::CopyAction);
@@ -137,15 +138,8 @@ protected:
             event->ignore();
         }
     }
-    void dragMoveEvent(QDragMoveEvent *event) override
-    {
-        if (ours(event->mimeData())) {
-            event->setDropAction(Qt::CopyAction);
-            event->accept();
-        } else {
-            event->ignore();
-        }
-    }
+    void dragEnterEvent(QDragEnterEvent *event) override { acceptOurs(event); }
+    void dragMoveEvent(QDragMoveEvent *event) override { acceptOurs(event); }
     void dropEvent(QDropEvent *event) override
     {
         if (!ours(event->mimeData())) {
