@@ -180,7 +180,6 @@ struct Params {
     QList<QByteArray> types;
     bool quotedPrintable = false;
     bool base64 = false;
-    bool uri = false;
     QByteArray charset;  // upper case, empty when none is given
 
     bool hasType(QByteArrayView type) const
@@ -235,8 +234,6 @@ Params parseParams(QByteArrayView text)
             addEncoding(p, value);
         } else if (equalsCI(key, "CHARSET")) {
             p.charset = value.toUpper();
-        } else if (equalsCI(key, "VALUE")) {
-            p.uri = equalsCI(value, "uri");
         }
     }
     return p;
@@ -362,7 +359,8 @@ QString unescape(const QString &value)
     return out.simplified();
 }
 
-// "tel:+39-051-1234;ext=5" -> "+39-051-1234"; percent escapes decoded.
+// A telephone value; vCard 4.0 writes it as a URI (VALUE=uri): "tel:+39-051-1234;ext=5" ->
+// "+39-051-1234", percent escapes decoded.
 QString telUri(const QString &value)
 {
     QString v = value.trimmed();
