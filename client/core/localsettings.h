@@ -29,6 +29,7 @@ public:
     static inline const QString KeyOdbcCount = QStringLiteral("ODBC");
     static inline const QString KeyTts = QStringLiteral("tts");                    // "S" / "N"
     static inline const QString KeyTtsVoice = QStringLiteral("ttsnome");
+    static inline const QString KeyVCard = QStringLiteral("vcard");                // personal address book file
     static QString OdbcNameKey(int n) { return QStringLiteral("ODBCname-%1").arg(n); }
     static QString TableKey(int n) { return QStringLiteral("table-%1").arg(n); }
     static QString DescKey(int n) { return QStringLiteral("desc-%1").arg(n); }
