@@ -171,7 +171,7 @@ private:
 
 TfmImport::TfmImport(TDmDB &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
 {
-    setObjectName(QStringLiteral("fmImport"));
+    setObjectName(QStringLiteral("TfmImport"));
     setWindowTitle(QStringLiteral("Importa da Outlook/ODBC"));
     setMinimumSize(365, 410);
     resize(640, 500);

@@ -49,22 +49,6 @@ ContactNumber numberAt(const QSqlQuery &q, int at)
     return n;
 }
 
-// Runs a statement and hands each row over; false with *detail on failure at any point.
-template <typename RowFn>
-bool readRows(const QDDatabase &db, const QString &sql, const QVariantList &values, RowFn row, QString *detail)
-{
-    QSqlQuery q(db.db);
-    if (!execBound(q, sql, values, detail))
-        return false;
-    while (q.next())
-        row(q);
-    if (q.lastError().isValid()) {
-        *detail = errorText(q);
-        return false;
-    }
-    return true;
-}
-
 bool run(const QDDatabase &db, const QString &sql, const QVariantList &values, QString *detail)
 {
     QSqlQuery q(db.db);
@@ -101,7 +85,7 @@ LookupValue<std::optional<ContactHead>> ReadContact(const QDDatabase &db, const 
         return out;
     const QString sql = QStringLiteral("select %1 from qdbookhead where qdname = ? and qdtyown = ? and qdowner = ?")
                             .arg(QLatin1String(HeadColumns));
-    if (!readRows(db, sql, keyValues(key), [&](const QSqlQuery &q) { out.value = headAt(q, 0); }, &out.detail))
+    if (!eachRow(db.db, sql, keyValues(key), [&](const QSqlQuery &q) { out.value = headAt(q, 0); }, &out.detail))
         out.message = QStringLiteral("Errore in query rubrica");
     return out;
 }
@@ -114,7 +98,7 @@ LookupValue<QList<ContactNumber>> ReadContactNumbers(const QDDatabase &db, const
     const QString sql = QStringLiteral("select %1 from qdbookrow where qdname = ? and qdtyown = ? and qdowner = ? "
                                        "order by qddest, qdnumfax")
                             .arg(QLatin1String(NumberColumns));
-    if (!readRows(db, sql, keyValues(key), [&](const QSqlQuery &q) { out.value << numberAt(q, 0); }, &out.detail))
+    if (!eachRow(db.db, sql, keyValues(key), [&](const QSqlQuery &q) { out.value << numberAt(q, 0); }, &out.detail))
         out.message = QStringLiteral("Errore in query righe rubrica");
     return out;
 }
@@ -161,7 +145,7 @@ ChangeResult DeleteContact(const QDDatabase &db, const UserScope &who, const Own
     }
     QList<qlonglong> indexes;
     QString detail;
-    if (!readRows(db, QStringLiteral("select qdindex from qdbookrow where qdname = ? and qdtyown = ? and qdowner = ?"),
+    if (!eachRow(db.db, QStringLiteral("select qdindex from qdbookrow where qdname = ? and qdtyown = ? and qdowner = ?"),
                   keyValues(key), [&](const QSqlQuery &q) { indexes << q.value(0).toLongLong(); }, &detail)) {
         result.fail("Errore in cancellazione riga rubrica", detail);
     }
@@ -181,7 +165,7 @@ LookupValue<std::optional<ContactNumber>> ReadNumber(const QDDatabase &db, const
 {
     LookupValue<std::optional<ContactNumber>> out;
     const QString sql = QStringLiteral("select %1 from qdbookrow where qdindex = ?").arg(QLatin1String(NumberColumns));
-    if (!readRows(db, sql, {index}, [&](const QSqlQuery &q) { out.value = numberAt(q, 0); }, &out.detail))
+    if (!eachRow(db.db, sql, {index}, [&](const QSqlQuery &q) { out.value = numberAt(q, 0); }, &out.detail))
         out.message = QStringLiteral("Errore in query righe rubrica");
     if (out.value && !IsVisible(who, out.value->key))
         out.value.reset();
@@ -266,8 +250,8 @@ IdentifierMatches SearchFaxIdentifier(const QDDatabase &db, const UserScope &who
                                          "where A.qdname = B.qdname and A.qdtyown = B.qdtyown and A.qdowner = B.qdowner "
                                          "and B.qdnumfax like ? and ")
         + visible + QStringLiteral(" order by A.qdname, B.qdnumfax");
-    const bool booksRead = readRows(
-        db, books, QVariantList{pattern} + scopeValues,
+    const bool booksRead = eachRow(
+        db.db, books, QVariantList{pattern} + scopeValues,
         [&](const QSqlQuery &q) {
             const OwnedKey key{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
             out.book << q.value(3).toString() << QStringLiteral("   Rub.: ") + key.name << levelLine(key)
@@ -285,8 +269,8 @@ IdentifierMatches SearchFaxIdentifier(const QDDatabase &db, const UserScope &who
                                          "where B.qdname = C.qdname and B.qdtyown = C.qdtyown and B.qdowner = C.qdowner "
                                          "and A.qdindex = C.qdindex and A.qdnumfax like ? and ")
         + visible + QStringLiteral(" order by B.qdname, A.qdnumfax");
-    const bool listsRead = readRows(
-        db, lists, QVariantList{pattern} + scopeValues,
+    const bool listsRead = eachRow(
+        db.db, lists, QVariantList{pattern} + scopeValues,
         [&](const QSqlQuery &q) {
             const OwnedKey key{q.value(1).toString(), q.value(2).toString(), q.value(3).toString()};
             out.lists << q.value(0).toString() << QStringLiteral("   Lista: ") + key.name << levelLine(key)
@@ -319,7 +303,7 @@ LookupValue<QList<BookReportRow>> ReadBookReport(const QDDatabase &db, const Use
     if (choice.outgoingOnly)
         sql += QStringLiteral(" and B.qdout = 'T'");
     sql += QStringLiteral(" order by A.qdname, A.qdtyown, A.qdowner, B.qddest, B.qdnumfax");
-    if (!readRows(db, sql, values, [&](const QSqlQuery &q) { out.value.append({headAt(q, 0), numberAt(q, 8)}); },
+    if (!eachRow(db.db, sql, values, [&](const QSqlQuery &q) { out.value.append({headAt(q, 0), numberAt(q, 8)}); },
                   &out.detail))
         out.message = QStringLiteral("Errore in query stampa rubriche");
     return out;

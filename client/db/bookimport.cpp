@@ -82,21 +82,6 @@ private:
     int m_rows = 0;
 };
 
-template <typename RowFn>
-bool readRows(const QDDatabase &db, const QString &sql, const QVariantList &values, RowFn row, QString *error)
-{
-    QSqlQuery q(db.db);
-    if (!execBound(q, sql, values, error))
-        return false;
-    while (q.next())
-        row(q);
-    if (q.lastError().isValid()) {
-        *error = errorText(q);
-        return false;
-    }
-    return true;
-}
-
 // `count` new row indexes inside the caller's transaction. SQLite: the one-row table is moved on
 // by `count` at once (the transaction keeps other writers out until commit). PostgreSQL: the
 // view qdbookrowprog is read once per index in one statement (the subquery tied to each row
@@ -114,7 +99,7 @@ bool reserveIndexes(const QDDatabase &db, int count, QList<qlonglong> *indexes, 
             return false;
         }
         qlonglong last = 0;
-        if (!readRows(db, QStringLiteral("select nextval from qdbookrowprog"), {},
+        if (!eachRow(db.db, QStringLiteral("select nextval from qdbookrowprog"), {},
                       [&](const QSqlQuery &q) { last = q.value(0).toLongLong(); }, error))
             return false;
         for (qlonglong i = last - count + 1; i <= last; ++i)
@@ -122,7 +107,7 @@ bool reserveIndexes(const QDDatabase &db, int count, QList<qlonglong> *indexes, 
         return true;
     }
     if (db.dialect == Dialect::PostgreSQL) {
-        if (!readRows(db,
+        if (!eachRow(db.db,
                       QStringLiteral("select (select nextval from qdbookrowprog where g.i = g.i) "
                                      "from generate_series(1, ?) as g(i)"),
                       {count}, [&](const QSqlQuery &q) { indexes->append(q.value(0).toLongLong()); }, error))
@@ -207,9 +192,9 @@ ImportResult ImportSource(QDDatabase &db, const UserScope &who, const QString &s
     };
     bool listExists = false;
     QSet<qlonglong> members;
-    bool read = readRows(db, QStringLiteral("select qdname from qdbookhead where qdtyown = ? and qdowner = ?"),
+    bool read = eachRow(db.db, QStringLiteral("select qdname from qdbookhead where qdtyown = ? and qdowner = ?"),
                          scopeValues, [&](const QSqlQuery &q) { heads.insert(q.value(0).toString()); }, &error)
-        && readRows(db, QStringLiteral("select qdname, qdnumfax, qdindex from qdbookrow where qdtyown = ? and qdowner = ?"),
+        && eachRow(db.db, QStringLiteral("select qdname, qdnumfax, qdindex from qdbookrow where qdtyown = ? and qdowner = ?"),
                     scopeValues,
                     [&](const QSqlQuery &q) {
                         qlonglong &index = numbers[numberKey(q.value(0).toString(), q.value(1).toString())];
@@ -217,10 +202,10 @@ ImportResult ImportSource(QDDatabase &db, const UserScope &who, const QString &s
                     },
                     &error);
     if (read && !list.isEmpty()) {
-        read = readRows(db, QStringLiteral("select count(*) from qddistribhead where qdname = ? and qdtyown = ? "
+        read = eachRow(db.db, QStringLiteral("select count(*) from qddistribhead where qdname = ? and qdtyown = ? "
                                            "and qdowner = ?"),
                         listKey, [&](const QSqlQuery &q) { listExists = q.value(0).toLongLong() > 0; }, &error)
-            && readRows(db, QStringLiteral("select qdindex from qddistribrow where qdname = ? and qdtyown = ? "
+            && eachRow(db.db, QStringLiteral("select qdindex from qddistribrow where qdname = ? and qdtyown = ? "
                                            "and qdowner = ?"),
                         listKey, [&](const QSqlQuery &q) { members.insert(q.value(0).toLongLong()); }, &error);
     }

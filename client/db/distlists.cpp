@@ -46,13 +46,6 @@ QVariantList keyValues(const OwnedKey &key)
     return {key.name, key.tyown, key.owner};
 }
 
-template <typename RowFn>
-bool readRows(const QDDatabase &db, const QString &sql, const QVariantList &values, RowFn row, QString *detail)
-{
-    QSqlQuery q(db.db);
-    return eachBoundRow(q, sql, values, row, detail);
-}
-
 bool run(const QDDatabase &db, const QString &sql, const QVariantList &values, QString *detail)
 {
     QSqlQuery q(db.db);
@@ -63,7 +56,7 @@ bool run(const QDDatabase &db, const QString &sql, const QVariantList &values, Q
 std::optional<bool> isMember(const QDDatabase &db, const OwnedKey &list, qlonglong index, QString *detail)
 {
     int count = 0;
-    if (!readRows(db,
+    if (!eachRow(db.db,
                   QStringLiteral("select count(*) from qddistribrow "
                                  "where qdname = ? and qdtyown = ? and qdowner = ? and qdindex = ?"),
                   keyValues(list) << index, [&](const QSqlQuery &q) { count = q.value(0).toInt(); }, detail))
@@ -78,7 +71,7 @@ std::optional<bool> isOffered(const QDDatabase &db, const UserScope &who, qlongl
     QVariantList values;
     OwnerCondition(who, QString(), QStringLiteral("A."), &visible, &values);
     int count = 0;
-    if (!readRows(db,
+    if (!eachRow(db.db,
                   QStringLiteral("select count(*) from qdbookhead A, qdbookrow B "
                                  "where A.qdname = B.qdname and A.qdtyown = B.qdtyown and A.qdowner = B.qdowner "
                                  "and B.qdindex = ? and B.qdout = 'T' and ")
@@ -95,7 +88,7 @@ LookupValue<std::optional<DistHead>> ReadDistList(const QDDatabase &db, const Us
     LookupValue<std::optional<DistHead>> out;
     if (!IsVisible(who, key))
         return out;
-    if (!readRows(db,
+    if (!eachRow(db.db,
                   QStringLiteral("select qdname, qdtyown, qdowner, qddescr from qddistribhead "
                                  "where qdname = ? and qdtyown = ? and qdowner = ?"),
                   keyValues(key), [&](const QSqlQuery &q) { out.value = headAt(q, 0); }, &out.detail))
@@ -112,7 +105,7 @@ LookupValue<QList<DistNumber>> ReadDistMembers(const QDDatabase &db, const UserS
                                        "and A.qdname = ? and A.qdtyown = ? and A.qdowner = ? "
                                        "order by B.qdname, B.qdtyown, B.qdowner, B.qdnumfax, B.qdindex")
                             .arg(numberColumns(QStringLiteral("B")));
-    if (!readRows(db, sql, keyValues(key), [&](const QSqlQuery &q) { out.value << numberAt(q, 0); }, &out.detail))
+    if (!eachRow(db.db, sql, keyValues(key), [&](const QSqlQuery &q) { out.value << numberAt(q, 0); }, &out.detail))
         out.message = QString::fromUtf8(MembersMessage);
     return out;
 }
@@ -219,7 +212,7 @@ LookupValue<QList<DistNumber>> ReadOutgoingNumbers(const QDDatabase &db, const U
                                        "and B.qdout = 'T' and ")
                             .arg(numberColumns(QStringLiteral("B")))
         + condition + QStringLiteral(" order by A.qdname, A.qdtyown, A.qdowner, B.qdnumfax, B.qddest, B.qdindex");
-    if (!readRows(db, sql, values, [&](const QSqlQuery &q) { out.value << numberAt(q, 0); }, &out.detail))
+    if (!eachRow(db.db, sql, values, [&](const QSqlQuery &q) { out.value << numberAt(q, 0); }, &out.detail))
         out.message = QString::fromUtf8(message);
     return out;
 }
@@ -244,7 +237,7 @@ LookupValue<QList<DistReportRow>> ReadDistReport(const QDDatabase &db, const Use
         values << choice.from << choice.to;
     }
     sql += QStringLiteral(" order by A.qdname, A.qdtyown, A.qdowner, C.qdname, C.qdnumfax, C.qdindex");
-    if (!readRows(db, sql, values, [&](const QSqlQuery &q) { out.value.append({headAt(q, 0), numberAt(q, 4)}); },
+    if (!eachRow(db.db, sql, values, [&](const QSqlQuery &q) { out.value.append({headAt(q, 0), numberAt(q, 4)}); },
                   &out.detail))
         out.message = QStringLiteral("Errore in query stampa liste distribuzione");
     return out;

@@ -10,23 +10,6 @@ namespace qddb {
 
 namespace {
 
-// Runs a fixed query with bound values and hands each row to `row`. False and *detail on a
-// database error, at the start or part way through the rows.
-template <typename RowFn>
-bool eachRow(const QDDatabase &db, const QString &sql, const QVariantList &values, RowFn row, QString *detail)
-{
-    QSqlQuery q(db.db);
-    if (!execBound(q, sql, values, detail))
-        return false;
-    while (q.next())
-        row(q);
-    if (q.lastError().isValid()) {
-        *detail = errorText(q);
-        return false;
-    }
-    return true;
-}
-
 using RowText = QString (*)(const QSqlQuery &);
 
 QString firstColumn(const QSqlQuery &q)
@@ -50,7 +33,7 @@ LookupList loadList(const QDDatabase &db, const QString &sql, const QVariantList
                     RowText text = firstColumn)
 {
     LookupList out;
-    if (!eachRow(db, sql, values, [&](const QSqlQuery &q) { out.items << text(q); }, &out.detail))
+    if (!eachRow(db.db, sql, values, [&](const QSqlQuery &q) { out.items << text(q); }, &out.detail))
         out.message = QString::fromUtf8(message);
     return out;
 }
@@ -202,7 +185,7 @@ LookupValue<QString> GetOperationTypeText(const QDDatabase &db, const QString &c
 {
     LookupValue<QString> out;
     bool found = false;
-    const bool ok = eachRow(db, QStringLiteral("select qdtycode, qdtydesc from qdtyrule where qdtycode = ?"), {code},
+    const bool ok = eachRow(db.db, QStringLiteral("select qdtycode, qdtydesc from qdtyrule where qdtycode = ?"), {code},
                             [&](const QSqlQuery &q) {
                                 if (!found)
                                     out.value = codeAndDescription(q);
@@ -218,7 +201,7 @@ LookupValue<int> NextRuleRow(const QDDatabase &db, const QString &rule)
 {
     LookupValue<int> out;
     out.value = 1;
-    const bool ok = eachRow(db, QStringLiteral("select max(qdrow) from qdrulerow where qdrule = ?"), {rule},
+    const bool ok = eachRow(db.db, QStringLiteral("select max(qdrow) from qdrulerow where qdrule = ?"), {rule},
                             [&](const QSqlQuery &q) {
                                 if (!q.isNull(0))
                                     out.value = q.value(0).toInt() + 1;
@@ -232,7 +215,7 @@ LookupValue<int> NextRuleRow(const QDDatabase &db, const QString &rule)
 LookupValue<bool> CoverExists(const QDDatabase &db, const QString &name)
 {
     LookupValue<bool> out;
-    const bool ok = eachRow(db, QStringLiteral("select count(*) from qdcover where qdname = ?"), {name},
+    const bool ok = eachRow(db.db, QStringLiteral("select count(*) from qdcover where qdname = ?"), {name},
                             [&](const QSqlQuery &q) { out.value = q.value(0).toLongLong() > 0; }, &out.detail);
     if (!ok)
         return failed<bool>("Errore nel check copertine", out.detail, false);
@@ -243,7 +226,7 @@ LookupValue<qlonglong> FindBookRowIndex(const QDDatabase &db, const QString &nam
                                         const QString &owner, const QString &faxnum)
 {
     LookupValue<qlonglong> out;
-    const bool ok = eachRow(db,
+    const bool ok = eachRow(db.db,
                             QStringLiteral("select qdindex from qdbookrow where qdname = ? and qdtyown = ? "
                                            "and qdowner = ? and qdnumfax = ? order by qdindex"),
                             {name, tyown, owner, faxnum},
@@ -263,7 +246,7 @@ LookupTree FillBookTree(const QDDatabase &db, const UserScope &who, bool all)
         where.prepend(QStringLiteral(" where "));
     const QString sql = QStringLiteral("select qdname, qdtyown, qdowner from qdbookhead") + where
         + QStringLiteral(" order by qdname, qdtyown, qdowner");
-    const bool ok = eachRow(db, sql, values,
+    const bool ok = eachRow(db.db, sql, values,
                             [&](const QSqlQuery &q) {
                                 const QString name = q.value(0).toString();
                                 const QString scope = q.value(1).toString();
@@ -286,11 +269,11 @@ LookupTree FillDepartmentTree(const QDDatabase &db)
     LookupTree out;
     out.roots = {{QStringLiteral("REPARTI"), {}}};
     QList<TreeNode> &departments = out.roots[0].children;
-    bool ok = eachRow(db, QStringLiteral("select qdgroup from qdgroups order by qdgroup"), {},
+    bool ok = eachRow(db.db, QStringLiteral("select qdgroup from qdgroups order by qdgroup"), {},
                       [&](const QSqlQuery &q) { departments.append({q.value(0).toString(), {}}); }, &out.detail);
     if (ok) {
         // One pass over the users, each placed under its department.
-        ok = eachRow(db, QStringLiteral("select qduser, qdgroup from qdusers where qduser <> ? order by qduser"),
+        ok = eachRow(db.db, QStringLiteral("select qduser, qdgroup from qdusers where qduser <> ? order by qduser"),
                      {QString::fromLatin1(ProprietorUser)},
                      [&](const QSqlQuery &q) {
                          const QString group = q.value(1).toString();

@@ -38,4 +38,12 @@ bool eachBoundRow(QSqlQuery &query, const QString &sql, const QVariantList &valu
     return true;
 }
 
+// The same on a new query of the connection `db`.
+template <typename RowFn>
+bool eachRow(const QSqlDatabase &db, const QString &sql, const QVariantList &values, RowFn row, QString *error)
+{
+    QSqlQuery query(db);
+    return eachBoundRow(query, sql, values, row, error);
+}
+
 } // namespace qddb

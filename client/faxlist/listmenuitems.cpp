@@ -78,7 +78,7 @@ const QList<ListMenuItem> &listMenuItems()
             sep({M::User, "miRubrica", "Rubrica", &W::openPhonebook, modify}),
             {M::User, "miListeDistrib", "Liste di Distribuzione", &W::openDistributionLists, modify},
             {M::User, "miRicercaId", "Ricerca Identificativo", &W::openIdentifierSearch, modify},
-            {M::User, "miImport", "Import da Outlook/ODBC", nullptr, modify},
+            {M::User, "miImport", "Import da Outlook/ODBC", &W::openImport, modify},
             sep({M::User, "miStatus", "Status e Code"}),
             {M::User, "miAzzeraGruppo", "Azzera gruppo", &W::clearGroup},
             {M::User, "miInviaFax", "Invia Fax"},

@@ -163,6 +163,7 @@ private:
     void openPhonebook();
     void openDistributionLists();
     void openIdentifierSearch();
+    void openImport();
     void openLocalIniFile();
     void openServerIniFile();
     void clearGroup();

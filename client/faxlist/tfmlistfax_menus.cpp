@@ -16,6 +16,7 @@
 
 #include "dmdb.h"
 #include "qdutil.h"
+#include "tfmimport.h"
 #include "tfminfo.h"
 #include "tfmlistbook.h"
 #include "tfmlistdist.h"
@@ -285,6 +286,12 @@ void TfmListFax::openDistributionLists()
 void TfmListFax::openIdentifierSearch()
 {
     qdbook::TfmTestBook window(m_dm, this);
+    m_dm.Ui().Exec(window);
+}
+
+void TfmListFax::openImport()
+{
+    qdbook::TfmImport window(m_dm, this);
     m_dm.Ui().Exec(window);
 }
 

@@ -143,7 +143,7 @@ void TestTfmListFaxMenus::itemRules()
     // windows whatever their rules say.
     for (const char *name : {"miParametri", "miIniLocale", "miIniServer", "miImpostazioni", "miGuida", "miInfo"})
         QVERIFY2(listwin::action(w, QLatin1String(name))->isEnabled(), name);
-    for (const char *name : {"miRubrica", "miRicercaId", "miListeDistrib"}) {
+    for (const char *name : {"miRubrica", "miRicercaId", "miListeDistrib", "miImport"}) {
         QAction *a = listwin::action(w, QLatin1String(name));
         QVERIFY2(a->isEnabled() == allowed(a), name);
     }
@@ -199,9 +199,10 @@ void TestTfmListFaxMenus::windowsOfTheMenus()
         .expectExec(opened, QStringLiteral("TfmListBook"))
         .expectExec(opened, QStringLiteral("TfmListBook"))
         .expectExec(opened, QStringLiteral("TfmTestBook"))
-        .expectExec(opened, QStringLiteral("TfmListDist"));
+        .expectExec(opened, QStringLiteral("TfmListDist"))
+        .expectExec(opened, QStringLiteral("TfmImport"));
     for (const char *name : {"miParametri", "miIniLocale", "miIniServer", "miInfo", "miGuida", "tbGuida", "miRubrica",
-                             "tbRubrica", "miRicercaId", "miListeDistrib"})
+                             "tbRubrica", "miRicercaId", "miListeDistrib", "miImport"})
         listwin::action(w, QLatin1String(name))->trigger();
     QVERIFY(m_ui->verifyAllUsed());
     QStringList captions;
@@ -212,7 +213,7 @@ void TestTfmListFaxMenus::windowsOfTheMenus()
     QCOMPARE(captions, (QStringList{"Parametri di connessione", "INI locale", "INI server",
                                     "Informazioni sul Prodottto", "Elenco Contatti in Rubrica",
                                     "Elenco Contatti in Rubrica", "Ricerca identificativo Fax",
-                                    "Elenco Liste di Distribuzione"}));
+                                    "Elenco Liste di Distribuzione", "Importa da Outlook/ODBC"}));
 }
 
 // After "OK" of the user settings the new refresh interval runs at once; without the user's row
