@@ -97,6 +97,7 @@ TfmBookDett::TfmBookDett(TDmDB &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     m_numbers->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_numbers->verticalHeader()->hide();
     m_numbers->horizontalHeader()->setStretchLastSection(true);
+    m_numbers->resizeColumnsToContents();
     m_numbers->setContextMenuPolicy(Qt::CustomContextMenu);
     m_menu = new QMenu(this);
     QAction *menuDelete = m_menu->addAction(QStringLiteral("Cancella"));
@@ -233,6 +234,7 @@ void TfmBookDett::LoadNumbers()
             m_numbers->setItem(row, column, item);
         }
     }
+    m_numbers->resizeColumnsToContents();   // titles and numbers whole
     if (!m_indexes.isEmpty())
         m_numbers->setCurrentCell(0, 0);
 }

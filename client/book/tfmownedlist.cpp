@@ -78,7 +78,7 @@ TfmOwnedList::TfmOwnedList(TDmDB &dm, const OwnedListTable &table, const OwnedLi
     m_grid->setModel(m_model);
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     for (int c = 0; c < table.columns.size(); ++c)
-        m_grid->setColumnWidth(c, c == 0 ? 180 : 110);
+        m_grid->setColumnWidth(c, c == 0 ? 180 : c == 1 ? 50 : 110);   // "Tipo" is one letter
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(buttons);

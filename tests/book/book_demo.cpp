@@ -1,0 +1,122 @@
+// Not a test: logs in to a running server and saves a picture of each address book window over
+// its data, to look at them as a user does:
+//
+//   book_demo --db 'DRIVER=SQLite3;Database=/tmp/x/qdmx.db' --port 7302 --user mario --password mario
+//             --shots DIR
+#include "addressbook.h"
+#include "bookreport.h"
+#include "dmdb.h"
+#include "qtuiservices.h"
+#include "tfmbook.h"
+#include "tfmbookdett.h"
+#include "tfmdist.h"
+#include "tfmimport.h"
+#include "tfmlistbook.h"
+#include "tfmlistdist.h"
+#include "tfmreportpreview.h"
+#include "tfmrpbook.h"
+#include "tfmrpdist.h"
+#include "tfmtestbook.h"
+#include "trpbook.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+void wait(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void shoot(QWidget &window, const QString &dir, const QString &name)
+{
+    window.show();
+    wait(300);
+    window.grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+    window.hide();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addOptions({{"db", "ODBC connection string or data source.", "db"},
+                       {"host", "Server address.", "host", "127.0.0.1"},
+                       {"port", "Server port.", "port"},
+                       {"user", "User.", "user"},
+                       {"password", "Password.", "password"},
+                       {"shots", "Save pictures into this folder.", "dir", "."}});
+    parser.process(app);
+
+    QDQtUiServices ui(QStringLiteral("Q.D.M.X."));
+    TDmDB dm(ui);
+    QTemporaryDir work;
+    dm.WorkDir = work.path();
+    dm.GroupFile = work.filePath(QStringLiteral("qdmxgrp.txt"));
+    dm.LocalIniFile = work.filePath(QStringLiteral("qdmx.ini"));
+    dm.DataSource = parser.value(QStringLiteral("db"));
+    dm.User = parser.value(QStringLiteral("user"));
+    dm.Password = parser.value(QStringLiteral("password"));
+    QString error;
+    if (!dm.OpenDatabases(&error) || dm.VerifyUser(dm.User, dm.Password, &error) != TDmDB::UserCheck::Verified) {
+        std::fprintf(stderr, "book_demo: %s\n", qPrintable(error.isEmpty() ? QStringLiteral("login refused") : error));
+        return 1;
+    }
+    dm.ServerHost = parser.value(QStringLiteral("host"));
+    dm.ServerPort = parser.value(QStringLiteral("port")).toInt();
+    if (!dm.ConnectServer(&error)) {
+        std::fprintf(stderr, "book_demo: %s\n", qPrintable(error));
+        return 1;
+    }
+    dm.LoadModules();
+    const QString dir = parser.value(QStringLiteral("shots"));
+    QDir().mkpath(dir);
+    using namespace qdbook;
+
+    TfmListBook contacts(dm);
+    shoot(contacts, dir, QStringLiteral("1-contacts"));
+    const qddb::OwnedKey acme{QStringLiteral("Acme S.p.A."), QStringLiteral("A"), QStringLiteral("==")};
+    TfmBookDett contact(dm);
+    contact.SetContact(acme);
+    shoot(contact, dir, QStringLiteral("2-contact"));
+    const auto numbers = qddb::ReadContactNumbers(dm.ODBCqdmx, dm.Scope(), acme);
+    if (!numbers.value.isEmpty()) {
+        TfmBook number(dm);
+        number.SetNumber(numbers.value.first().index);
+        shoot(number, dir, QStringLiteral("3-number"));
+    }
+    TfmTestBook search(dm);
+    search.findChild<QLineEdit *>(QStringLiteral("edFaxid"))->setText(QStringLiteral("051"));
+    search.RunSearch();
+    shoot(search, dir, QStringLiteral("4-identifier-search"));
+    TfmrpBook printBook(dm);
+    shoot(printBook, dir, QStringLiteral("5-print-phonebook"));
+    const auto rows = qddb::ReadBookReport(dm.ODBCqdmx, dm.Scope(), {});
+    TfmReportPreview preview(dm.Ui(), qdreport::TrpBook::Document(BookReportRows(rows.value), dm.AppCaption, dm.Ui().Now()));
+    preview.resize(900, 700);
+    shoot(preview, dir, QStringLiteral("6-phonebook-preview"));
+
+    TfmListDist lists(dm);
+    shoot(lists, dir, QStringLiteral("7-lists"));
+    TfmDist list(dm);
+    list.SetList({QStringLiteral("Clienti principali"), QStringLiteral("A"), QStringLiteral("==")});
+    shoot(list, dir, QStringLiteral("8-list"));
+    TfmrpDist printLists(dm);
+    shoot(printLists, dir, QStringLiteral("9-print-lists"));
+    TfmImport import(dm);
+    shoot(import, dir, QStringLiteral("10-import"));
+    return 0;
+}
