@@ -75,6 +75,7 @@ struct Figures {
     double rawPage = 0;       // ms, the raw statement of that page (best of a few)
     double listSearch = 0;    // ms, the same with the search text
     double rawSearch = 0;
+    double count = 0;         // ms, the count that follows the first page (scope and search)
     long rss = 0;             // kB after the window's work
 };
 
@@ -167,6 +168,14 @@ Figures Measure(const TestDatabase &fixture)
         sql += QStringLiteral(" order by qdname, qdtyown, qdowner limit %1 offset 0").arg(qdbook::OwnedListModel::PageSize);
         return Best(5, [&] { return TimeRawStatement(dm.ODBCqdmx.db, sql, v); });
     };
+    f.count = Best(5, [&] {
+        QString message, detail;
+        model.load(QString(), Search, 0, &message, &detail);
+        QElapsedTimer t;
+        t.start();
+        model.countNow();
+        return Ms(t);
+    });
     f.listRead = listRead(QString());
     f.rawPage = raw(false);
     f.listSearch = listRead(Search);
@@ -178,9 +187,9 @@ void Print(const char *backend, int contacts, const Figures &f)
 {
     std::printf("  %s, %d contacts: first rows painted %.1f ms, search painted %.1f ms, longest stall %.1f ms; "
                 "list read %.2f ms vs raw page %.2f ms (%.2fx), with the search %.2f ms vs %.2f ms (%.2fx); "
-                "resident %ld kB\n",
+                "the count after it %.1f ms; resident %ld kB\n",
                 backend, contacts, f.firstRows, f.searchRows, f.longestStall, f.listRead, f.rawPage,
-                f.listRead / f.rawPage, f.listSearch, f.rawSearch, f.listSearch / f.rawSearch, f.rss);
+                f.listRead / f.rawPage, f.listSearch, f.rawSearch, f.listSearch / f.rawSearch, f.count, f.rss);
     std::fflush(stdout);
 }
 
