@@ -11,13 +11,18 @@
 #include "tst_tfmlistfax_support.h"
 
 #include "addressbook.h"
+#include "guitest.h"
 #include "reporttestkit.h"
 #include "rowgridview.h"
 #include "tfmbook.h"
 #include "tfmbookdett.h"
+#include "tfmdist.h"
+#include "tfmimport.h"
+#include "tfmlistdist.h"
 #include "tfmlistbook.h"
 #include "tfmreportpreview.h"
 #include "tfmrpbook.h"
+#include "tfmrpdist.h"
 #include "tfmtestbook.h"
 
 #include <QCheckBox>
@@ -55,6 +60,7 @@ private slots:
     void identifierSearch();
     void printedPhonebook();
     void longListCountsAfterTheFirstPage();
+    void everyControlHasAName();
 
 private:
     ListWinFixture m_fixture;
@@ -516,6 +522,34 @@ void TestPhonebook::longListCountsAfterTheFirstPage()
     child<QToolButton>(list, "sbReset")->click();
     QCOMPARE(list.Grid()->currentIndex().row(), 250);
     QVERIFY(m_fixture.database().exec({QStringLiteral("delete from qdbookhead where qdname like 'Massa %'")}));
+}
+
+// A screen reader announces every control of the address book's windows by a name.
+void TestPhonebook::everyControlHasAName()
+{
+    auto dm = m_fixture.login(*m_ui, QStringLiteral("admin"));
+    TfmListBook contacts(*dm);
+    TfmBookDett contact(*dm);
+    contact.SetContact({QStringLiteral("ACME Spa"), QStringLiteral("A"), QStringLiteral("==")});
+    TfmBook number(*dm);
+    number.SetNumber(1);
+    TfmTestBook search(*dm);
+    TfmrpBook printBook(*dm);
+    TfmListDist lists(*dm);
+    TfmDist list(*dm);
+    list.SetList({QStringLiteral("Clienti"), QStringLiteral("A"), QStringLiteral("==")});
+    TfmrpDist printLists(*dm);
+    TfmImport import(*dm);
+    QStringList unnamed;
+    for (QDialog *window : std::initializer_list<QDialog *>{&contacts, &contact, &number, &search, &printBook, &lists,
+                                                            &list, &printLists, &import}) {
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        for (const QString &control : qdtest::unnamedControls(window))
+            unnamed << window->objectName() + QLatin1Char('.') + control;
+        window->hide();
+    }
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
 }
 
 QTEST_MAIN(TestPhonebook)

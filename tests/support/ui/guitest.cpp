@@ -2,6 +2,13 @@
 
 #include "qdutil.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QTest>
 #include <QWidget>
 
@@ -24,6 +31,28 @@ QStringList readLines(const QString &path)
     QStringList lines;
     qdutil::LoadListFromFile(path, lines);
     return lines;
+}
+
+QStringList unnamedControls(QWidget *window)
+{
+    QStringList unnamed;
+    const QList<QWidget *> widgets = window->findChildren<QWidget *>();
+    for (QWidget *w : widgets) {
+        const bool control = qobject_cast<QAbstractButton *>(w) || qobject_cast<QComboBox *>(w)
+            || qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QAbstractItemView *>(w)
+            || (qobject_cast<QLineEdit *>(w) && !qobject_cast<QComboBox *>(w->parentWidget())
+                && !qobject_cast<QAbstractSpinBox *>(w->parentWidget()));
+        // The parts of composite controls (a combo's list, a grid's titles) are named by their
+        // owner.
+        if (!control || !w->isVisibleTo(window) || qobject_cast<QHeaderView *>(w)
+            || qobject_cast<QComboBox *>(w->parentWidget())
+            || w->inherits("QComboBoxPrivateContainer") || w->parentWidget()->inherits("QComboBoxPrivateContainer"))
+            continue;
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
+        if (iface && iface->text(QAccessible::Name).trimmed().isEmpty())
+            unnamed << (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName());
+    }
+    return unnamed;
 }
 
 } // namespace qdtest

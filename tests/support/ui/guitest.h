@@ -15,4 +15,9 @@ void typeText(QWidget *widget, const QString &text);
 // The lines of a text file (none when it cannot be read).
 QStringList readLines(const QString &path);
 
+// The controls of a window that a screen reader would announce without a name: every visible input
+// field, combo box, button, list, tree or grid whose accessible name is empty (neither a caption,
+// an accessible name nor a label tied to it as buddy). Each as its object name, else its class.
+QStringList unnamedControls(QWidget *window);
+
 } // namespace qdtest
