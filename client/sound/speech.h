@@ -1,6 +1,7 @@
 // QDSpeech: the text-to-speech voice of voice messages. Lists the voices of the machine's speech
 // engine, selects one by name and speaks a text without waiting for it to end. The engine is
 // the platform's default (Qt TextToSpeech); a machine without one leaves the object "not ready".
+// Every QDSpeech of the run speaks through the same engine, which lives until the program ends.
 #pragma once
 
 #include <QObject>
@@ -31,7 +32,12 @@ public:
     // the messages above.
     QString Speak(const QString &voice, const QString &text);
 
+signals:
+    // Speaking a text started by Speak failed; `error` is the engine's reason.
+    void SpeakFailed(const QString &error);
+
 private:
     QTextToSpeech *m_engine = nullptr;
+    bool m_speaking = false;
     QStringList m_voices;
 };
