@@ -24,7 +24,7 @@ TfmSound::TfmSound(QDUiServices &ui, const QString &file, bool canRecord, QWidge
 
     lbDevices = new QLabel(devicesNote(canRecord), this);
     lbDevices->setObjectName(QStringLiteral("lbDevices"));
-    lbDevices->setWordWrap(true);
+    lbDevices->setWordWrap(false);   // one line per missing device
     lbDevices->setVisible(!lbDevices->text().isEmpty());
 
     connect(QDSound1, &TQDSound::OnOk, this, [this] {
@@ -37,7 +37,7 @@ TfmSound::TfmSound(QDUiServices &ui, const QString &file, bool canRecord, QWidge
     });
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(QDSound1, 0, Qt::AlignHCenter);
+    layout->addWidget(QDSound1, 0, Qt::AlignLeft);
     layout->addWidget(lbDevices);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
