@@ -1,5 +1,7 @@
 #include "speech.h"
 
+#include "qdsound.h"
+
 #include <QCoreApplication>
 #include <QHash>
 #include <QLocale>
@@ -37,9 +39,9 @@ QDSpeech::QDSpeech(const QString &engine, QObject *parent)
     }
     // A failure while speaking (no audio device, say) arrives later, from the engine.
     connect(m_engine, &QTextToSpeech::errorOccurred, this,
-            [this](QTextToSpeech::ErrorReason, const QString &error) {
+            [this](QTextToSpeech::ErrorReason reason, const QString &error) {
                 if (m_speaking)
-                    emit SpeakFailed(error);
+                    emit SpeakFailed(reason == QTextToSpeech::ErrorReason::Playback ? TQDSound::NoOutputMessage : error);
                 m_speaking = false;
             });
     connect(m_engine, &QTextToSpeech::stateChanged, this, [this](QTextToSpeech::State state) {

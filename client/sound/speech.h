@@ -33,7 +33,8 @@ public:
     QString Speak(const QString &voice, const QString &text);
 
 signals:
-    // Speaking a text started by Speak failed; `error` is the engine's reason.
+    // Speaking a text started by Speak failed: no audio output (TQDSound::NoOutputMessage) or
+    // the engine's own reason.
     void SpeakFailed(const QString &error);
 
 private:

@@ -382,7 +382,7 @@ void TestSettingsWindows::userSettingsVoice()
     QVERIFY(m_ui->verifyAllUsed());
     // Without a sound card nothing is heard, and the panel says why when the engine gives up.
     if (testMessage.isEmpty() && !TQDSound::HasOutputDevice())
-        QTRY_VERIFY_WITH_TIMEOUT(!window.lbTTSState->text().isEmpty() && window.lbTTSState->isVisibleTo(&window), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(window.lbTTSState->text(), TQDSound::NoOutputMessage, 10000);
 
     // Off: list and button closed; on again: open.
     window.cbxTTS->setChecked(false);
