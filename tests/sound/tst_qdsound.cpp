@@ -30,6 +30,8 @@ private slots:
     void overwriteQuestion();
     void recordingWithoutDevice();
     void playingWithoutDevice();
+    void recordStopPlay();
+    void closedWhileRecording();
     void dialog_data();
     void dialog();
     void dialogShowsMissingDevices();
@@ -156,8 +158,7 @@ void TestQDSound::overwriteQuestion()
     QFETCH(bool, asked);
     QFETCH(bool, answer);
     const bool goesOn = !asked || answer;
-    if (goesOn && TQDSound::HasInputDevice())
-        QSKIP("this machine has a recording device");
+    const bool device = TQDSound::HasInputDevice();
     TQDSound sound(*m_ui);
     sound.SetFilename(voiceFile());
     sound.SetCanRecord(true);
@@ -165,12 +166,18 @@ void TestQDSound::overwriteQuestion()
     const QByteArray before = QFile(voiceFile()).exists() ? qdsound::ReadWav(voiceFile())->samples : QByteArray();
     if (asked)
         m_ui->expectQuestion(TQDSound::OverwriteQuestion(voiceFile()), answer, TQDSound::QuestionCaption);
-    if (goesOn)
+    if (goesOn && !device)
         m_ui->expectMessage(TQDSound::NoRecordingMessage);
     QTest::mouseClick(sound.btnRec, Qt::LeftButton);
+    if (goesOn && device) {
+        // Recording over the old message; Stop replaces it.
+        QCOMPARE(sound.state(), TQDSound::State::Recording);
+        QTest::qWait(300);
+        sound.Stop();
+    }
     QCOMPARE(sound.state(), TQDSound::State::Idle);
     QCOMPARE(buttons(sound), QStringLiteral("P.ROA"));
-    QCOMPARE(qdsound::ReadWav(voiceFile())->samples, before);
+    QCOMPARE(qdsound::ReadWav(voiceFile())->samples == before, !(goesOn && device));
     if (asked)
         QCOMPARE(m_ui->prompts().first().text, QStringLiteral("Overwrite ") + voiceFile() + QStringLiteral(" ? "));
 }
@@ -206,6 +213,58 @@ void TestQDSound::playingWithoutDevice()
     QTest::mouseClick(sound.btnPlay, Qt::LeftButton);
     QCOMPARE(sound.state(), TQDSound::State::Idle);
     QCOMPARE(buttons(sound), QStringLiteral("P..OA"));
+}
+
+void TestQDSound::recordStopPlay()
+{
+    if (!TQDSound::HasInputDevice() || !TQDSound::HasOutputDevice())
+        QSKIP("needs a recording and a playback device");
+    TQDSound sound(*m_ui);
+    const QString path = m_dir->filePath(QStringLiteral("nuova.wav"));
+    sound.SetFilename(path);
+    sound.SetCanRecord(true);
+    QTest::mouseClick(sound.btnRec, Qt::LeftButton);
+    QCOMPARE(sound.state(), TQDSound::State::Recording);
+    QCOMPARE(buttons(sound), QStringLiteral(".S..."));
+    QTest::qWait(800);
+    QTest::mouseClick(sound.btnStop, Qt::LeftButton);
+    QCOMPARE(sound.state(), TQDSound::State::Idle);
+    // Stopped: the file is there, so Play and OK open.
+    QCOMPARE(buttons(sound), QStringLiteral("P.ROA"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const std::optional<qdsound::WavSound> wav = qdsound::ParseWav(bytes);
+    QVERIFY(wav);
+    QVERIFY(!wav->samples.isEmpty());
+    QCOMPARE(bytes.left(qdsound::WavHeaderSize), qdsound::VoiceWavHeader(quint32(wav->samples.size())));
+
+    // Playing lasts until the sound ends, with every button closed, and the window goes on.
+    QTest::mouseClick(sound.btnPlay, Qt::LeftButton);
+    QCOMPARE(sound.state(), TQDSound::State::Playing);
+    QCOMPARE(buttons(sound), QStringLiteral("....."));
+    QTRY_COMPARE_WITH_TIMEOUT(sound.state(), TQDSound::State::Idle, 10000);
+    QCOMPARE(buttons(sound), QStringLiteral("P.ROA"));
+}
+
+void TestQDSound::closedWhileRecording()
+{
+    if (!TQDSound::HasInputDevice())
+        QSKIP("needs a recording device");
+    // A recording in progress is dropped when the window is closed: the old message stays.
+    const QString file = voiceFile();
+    const QByteArray before = qdsound::ReadWav(file)->samples;
+    TfmSound dialog(*m_ui, file, true);
+    dialog.QDSound1->SetAutoPlay(false);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTest::mouseClick(dialog.QDSound1->btnRec, Qt::LeftButton);
+    QCOMPARE(dialog.QDSound1->state(), TQDSound::State::Recording);
+    QTest::qWait(300);
+    dialog.close();
+    QCOMPARE(dialog.QDSound1->state(), TQDSound::State::Idle);
+    QVERIFY(!dialog.Result());
+    QCOMPARE(qdsound::ReadWav(file)->samples, before);
 }
 
 void TestQDSound::dialog_data()
