@@ -163,7 +163,7 @@ void TestQDSound::overwriteQuestion()
     sound.SetFilename(voiceFile());
     sound.SetCanRecord(true);
     sound.SetAutoOverWrite(autoOverWrite);
-    const QByteArray before = QFile(voiceFile()).exists() ? qdsound::ReadWav(voiceFile())->samples : QByteArray();
+    const QByteArray before = qdsound::ReadWav(voiceFile())->samples;
     if (asked)
         m_ui->expectQuestion(TQDSound::OverwriteQuestion(voiceFile()), answer, TQDSound::QuestionCaption);
     if (goesOn && !device)
