@@ -5,6 +5,7 @@
 #include "lookupwidgets.h"
 #include "lookups.h"
 #include "qdresize.h"
+#include "speech.h"
 #include "usersettings.h"
 
 #include <QCheckBox>
@@ -53,9 +54,10 @@ QLineEdit *passwordEdit(QWidget *parent, const char *name)
 
 } // namespace
 
-TfmUserAlone::TfmUserAlone(TDmDB &dm, QWidget *parent)
+TfmUserAlone::TfmUserAlone(TDmDB &dm, QWidget *parent, const QString &speechEngine)
     : QDialog(parent)
     , m_dm(dm)
+    , m_speech(new QDSpeech(speechEngine, this))
 {
     setObjectName(QStringLiteral("TfmUserAlone"));
     setWindowTitle(QStringLiteral("Impostazioni Utente"));
@@ -132,24 +134,40 @@ void TfmUserAlone::buildForm()
     passwordBox->addLayout(passwords, 1);
     passwordBox->addWidget(bbCambia, 0, Qt::AlignBottom);
 
-    // Voice messages: the panel is shown but not in use yet.
+    // Voice messages: the check box turns them on and opens the voice list and the test button.
     gbVoice = new QGroupBox(QStringLiteral("Messaggi vocali"), this);
     gbVoice->setObjectName(QStringLiteral("gbVoice"));
     cbxTTS = new QCheckBox(QStringLiteral("Attiva"), gbVoice);
     cbxTTS->setObjectName(QStringLiteral("cbxTTS"));
     cbTTS = new QComboBox(gbVoice);
     cbTTS->setObjectName(QStringLiteral("cbTTS"));
+    cbTTS->setMinimumContentsLength(12);
     sbTTS = new QToolButton(gbVoice);
     sbTTS->setObjectName(QStringLiteral("sbTTS"));
     sbTTS->setIcon(style()->standardIcon(QStyle::SP_MediaVolume));
     sbTTS->setToolTip(QStringLiteral("Prova messaggio"));
     sbTTS->setAccessibleName(sbTTS->toolTip());
-    auto *voice = new QHBoxLayout(gbVoice);
-    voice->addWidget(cbxTTS);
-    voice->addWidget(caption(gbVoice, QStringLiteral("Voce:"), cbTTS));
-    voice->addWidget(cbTTS, 1);
-    voice->addWidget(sbTTS);
-    gbVoice->setEnabled(false);
+    connect(sbTTS, &QToolButton::clicked, this, &TfmUserAlone::sbTTSClick);
+    lbTTSState = new QLabel(gbVoice);
+    lbTTSState->setObjectName(QStringLiteral("lbTTSState"));
+    lbTTSState->setWordWrap(true);
+    connect(cbxTTS, &QCheckBox::toggled, this, &TfmUserAlone::setVoiceEnabled);
+    connect(cbTTS, &QComboBox::currentTextChanged, this, &TfmUserAlone::showVoiceState);
+    // Heard nothing: the panel tells why.
+    connect(m_speech, &QDSpeech::SpeakFailed, lbTTSState, [this](const QString &error) {
+        lbTTSState->setText(error);
+        lbTTSState->setVisible(!error.isEmpty());
+    });
+    auto *voiceRow = new QHBoxLayout;
+    voiceRow->addWidget(cbxTTS);
+    voiceRow->addWidget(caption(gbVoice, QStringLiteral("Voce:"), cbTTS));
+    voiceRow->addWidget(cbTTS, 1);
+    voiceRow->addWidget(sbTTS);
+    auto *voice = new QVBoxLayout(gbVoice);
+    voice->addLayout(voiceRow);
+    voice->addWidget(lbTTSState);
+    fillVoices(QString());
+    setVoiceEnabled(false);
 
     QHBoxLayout *buttons = qdform::OkCancelRow(this, bbOK, bbAnnulla);
     connect(bbOK, &QPushButton::clicked, this, &TfmUserAlone::bbOKClick);
@@ -182,10 +200,46 @@ void TfmUserAlone::readRow()
     eTempt->setValue(settings->defaultTries);
     TrackBar1->setValue(settings->defaultPriority);
     priorityNumber->setNum(TrackBar1->value());
-    // The voice choice is shown as stored, so that "OK" writes it back unchanged.
+    // The voice choice as stored; a voice this machine lacks stays, so that "OK" keeps it.
+    fillVoices(settings->voice);
     cbxTTS->setChecked(settings->speech);
-    if (!settings->voice.isEmpty())
-        cbTTS->addItem(settings->voice);
+    setVoiceEnabled(settings->speech);
+}
+
+void TfmUserAlone::fillVoices(const QString &stored)
+{
+    cbTTS->clear();
+    cbTTS->addItems(m_speech->VoiceNames());
+    if (!stored.isEmpty() && cbTTS->findText(stored) < 0)
+        cbTTS->addItem(stored);
+    cbTTS->setCurrentIndex(cbTTS->findText(stored));   // none chosen yet: no voice
+    showVoiceState();
+}
+
+void TfmUserAlone::showVoiceState()
+{
+    const QString voice = cbTTS->currentText();
+    if (!m_speech->Ready())
+        lbTTSState->setText(QDSpeech::NotInitializedMessage);
+    else if (!voice.isEmpty() && !m_speech->HasVoice(voice))
+        lbTTSState->setText(QDSpeech::VoiceNotFoundMessage);
+    else
+        lbTTSState->clear();
+    lbTTSState->setVisible(!lbTTSState->text().isEmpty());
+}
+
+void TfmUserAlone::setVoiceEnabled(bool enabled)
+{
+    cbTTS->setEnabled(enabled);
+    sbTTS->setEnabled(enabled);
+}
+
+void TfmUserAlone::sbTTSClick()
+{
+    // Spoken in the background: the window goes on at once.
+    const QString failure = m_speech->Speak(cbTTS->currentText(), QDSpeech::TestText);
+    if (!failure.isEmpty())
+        m_dm.Ui().ShowMessage(this, failure);
 }
 
 void TfmUserAlone::setVacationEnabled(bool enabled)

@@ -3,6 +3,11 @@
 // interval, default tries and default priority from the user configuration; a panel changes the
 // password. "OK" writes the configuration to the server and the row to qdusers.
 //
+// The voice messages panel keeps whether voice messages are wanted ("tts") and the speech voice
+// ("ttsnome") in the local settings file; its list offers the voices of the machine's speech
+// engine and its button speaks a test text with the chosen one. Without an engine the panel says
+// so and keeps the stored choice.
+//
 // After "OK" (result Accepted) the new refresh interval is in dm.UserConfig.RefreshMs; the caller
 // applies it to its timer at once.
 #pragma once
@@ -18,6 +23,7 @@ class QPushButton;
 class QSlider;
 class QSpinBox;
 class QToolButton;
+class QDSpeech;
 class TDmDB;
 class TQDResize;
 
@@ -31,8 +37,9 @@ public:
     static inline const QString PasswordErrorMessage = QStringLiteral("Errore in Aggiornamento Password");
     static inline const QString UpdateErrorMessage = QStringLiteral("Errore in Aggiornamento Impostazioni utente");
 
-    // Positions itself on the user's row of qdusers; see rowFound().
-    explicit TfmUserAlone(TDmDB &dm, QWidget *parent = nullptr);
+    // Positions itself on the user's row of qdusers; see rowFound(). `speechEngine` names the
+    // speech engine of the voice panel; empty = the platform's default.
+    explicit TfmUserAlone(TDmDB &dm, QWidget *parent = nullptr, const QString &speechEngine = QString());
 
     // False when the user's row was not found (or could not be read): the window must not be
     // opened then.
@@ -56,6 +63,7 @@ public:
     QCheckBox *cbxTTS;
     QComboBox *cbTTS;
     QToolButton *sbTTS;
+    QLabel *lbTTSState;         // why voices cannot be chosen or tried; empty when they can
     QPushButton *bbOK;
     QPushButton *bbAnnulla;
     TQDResize *QDResize1;
@@ -64,9 +72,14 @@ private:
     void buildForm();
     void readRow();
     void setVacationEnabled(bool enabled);
+    void fillVoices(const QString &stored);
+    void showVoiceState();
+    void setVoiceEnabled(bool enabled);
+    void sbTTSClick();
     void bbCambiaClick();
     void bbOKClick();
 
     TDmDB &m_dm;
+    QDSpeech *m_speech;
     bool m_rowFound = false;
 };

@@ -18,6 +18,8 @@
 #include "tfmparameters.h"
 #include "tfmselfax.h"
 #include "tfmuseralone.h"
+#include "speech.h"
+#include "qdsound.h"
 
 #include <QAbstractSpinBox>
 #include <QAccessible>
@@ -78,6 +80,8 @@ private slots:
     void userSettingsChangePassword();
     void userSettingsOK();
     void userSettingsWithoutRow();
+    void userSettingsVoice_data();
+    void userSettingsVoice();
     void parameters_data();
     void parameters();
     void infoWindow_data();
@@ -259,7 +263,10 @@ void TestSettingsWindows::userSettingsOK()
     QVERIFY(!window.cbUserTemp->isEnabled());
     QVERIFY(isSilver(window.cbUserTemp));
     QVERIFY(isSilver(window.eRefresh) && isSilver(window.eTempt));
-    QVERIFY(!window.gbVoice->isEnabled());
+    // The voice panel is in use; its list and test button follow the check box.
+    QVERIFY(window.gbVoice->isEnabled());
+    QVERIFY(!window.cbxTTS->isChecked());
+    QVERIFY(!window.cbTTS->isEnabled() && !window.sbTTS->isEnabled());
     QCOMPARE(window.sbTTS->toolTip(), QStringLiteral("Prova messaggio"));
 
     window.show();
@@ -325,6 +332,78 @@ void TestSettingsWindows::userSettingsWithoutRow()
     auto dm = module(QStringLiteral("nessuno"), QStringLiteral("x"));
     TfmUserAlone window(*dm);
     QVERIFY(!window.rowFound());
+}
+
+void TestSettingsWindows::userSettingsVoice_data()
+{
+    QTest::addColumn<QString>("engine");        // "" = the machine's default engine
+    QTest::addColumn<QString>("stored");        // "ttsnome" as the local file holds it; "*" = a voice of the engine
+    QTest::addColumn<QString>("state");         // what the panel says
+    QTest::addColumn<QString>("testMessage");   // what the test button says; empty = it speaks
+
+    QTest::newRow("no engine") << QStringLiteral("nessuno") << QStringLiteral("Paola")
+                               << QDSpeech::NotInitializedMessage << QDSpeech::NotInitializedMessage;
+    QTest::newRow("engine, its voice") << QString() << QStringLiteral("*") << QString() << QString();
+    QTest::newRow("engine, voice missing") << QString() << QStringLiteral("Paola")
+                                           << QDSpeech::VoiceNotFoundMessage << QDSpeech::VoiceNotFoundMessage;
+    QTest::newRow("engine, no voice chosen") << QString() << QString() << QString() << QDSpeech::NotSelectedMessage;
+}
+
+void TestSettingsWindows::userSettingsVoice()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, stored);
+    QFETCH(QString, state);
+    QFETCH(QString, testMessage);
+    const QStringList voices = QDSpeech().VoiceNames();
+    if (engine.isEmpty() && voices.isEmpty())
+        QSKIP("this machine has no speech engine with voices");
+    if (stored == QLatin1String("*"))
+        stored = voices.last();
+
+    auto dm = module(QStringLiteral("rossi"), QStringLiteral("rossi"));
+    QVERIFY(qdcore::LocalSettings::Update(dm->LocalIniFile, {{qdcore::LocalSettings::KeyTts, QStringLiteral("S")},
+                                                              {qdcore::LocalSettings::KeyTtsVoice, stored}}));
+    TfmUserAlone window(*dm, nullptr, engine);
+    QVERIFY(window.rowFound());
+    QVERIFY(window.cbxTTS->isChecked());
+    QVERIFY(window.cbTTS->isEnabled() && window.sbTTS->isEnabled());
+    QCOMPARE(window.cbTTS->currentText(), stored);
+    // The engine's voices, and a stored voice the engine lacks, so that it is kept.
+    for (const QString &voice : voices)
+        QVERIFY(engine.isEmpty() == (window.cbTTS->findText(voice) >= 0));
+    QCOMPARE(window.lbTTSState->text(), state);
+    QCOMPARE(window.lbTTSState->isVisibleTo(&window), !state.isEmpty());
+
+    // The test: a message where it cannot speak; otherwise it speaks in the background.
+    if (!testMessage.isEmpty())
+        m_ui->expectMessage(testMessage);
+    QTest::mouseClick(window.sbTTS, Qt::LeftButton);
+    QVERIFY(m_ui->verifyAllUsed());
+    // Without a sound card nothing is heard, and the panel says why when the engine gives up.
+    if (testMessage.isEmpty() && !TQDSound::HasOutputDevice())
+        QTRY_COMPARE_WITH_TIMEOUT(window.lbTTSState->text(), TQDSound::NoOutputMessage, 10000);
+
+    // Off: list and button closed; on again: open.
+    window.cbxTTS->setChecked(false);
+    QVERIFY(!window.cbTTS->isEnabled() && !window.sbTTS->isEnabled());
+    window.cbxTTS->setChecked(true);
+    QVERIFY(window.cbTTS->isEnabled() && window.sbTTS->isEnabled());
+
+    // A voice of the engine chosen is what "OK" stores; without an engine the stored one stays.
+    const QString chosen = engine.isEmpty() ? voices.first() : stored;
+    if (engine.isEmpty()) {
+        window.cbTTS->setCurrentIndex(window.cbTTS->findText(chosen));
+        QVERIFY(window.lbTTSState->text().isEmpty());
+    }
+    QTest::mouseClick(window.bbOK, Qt::LeftButton);
+    qdcore::LocalSettings settings;
+    QVERIFY(settings.Load(dm->LocalIniFile));
+    QCOMPARE(settings.Value(qdcore::LocalSettings::KeyTts), QStringLiteral("S"));
+    QCOMPARE(settings.Value(qdcore::LocalSettings::KeyTtsVoice), chosen);
+    // Read back by the next opening.
+    TfmUserAlone again(*dm, nullptr, engine);
+    QCOMPARE(again.cbTTS->currentText(), chosen);
 }
 
 void TestSettingsWindows::parameters_data()
