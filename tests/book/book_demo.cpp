@@ -6,6 +6,7 @@
 #include "addressbook.h"
 #include "bookreport.h"
 #include "dmdb.h"
+#include "guitest.h"
 #include "qtuiservices.h"
 #include "tfmbook.h"
 #include "tfmbookdett.h"
@@ -29,25 +30,6 @@
 #include <QTimer>
 
 #include <cstdio>
-
-namespace {
-
-void wait(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-void shoot(QWidget &window, const QString &dir, const QString &name)
-{
-    window.show();
-    wait(300);
-    window.grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
-    window.hide();
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -87,36 +69,36 @@ int main(int argc, char *argv[])
     using namespace qdbook;
 
     TfmListBook contacts(dm);
-    shoot(contacts, dir, QStringLiteral("1-contacts"));
+    qdtest::saveWindowPicture(contacts, dir, QStringLiteral("1-contacts"));
     const qddb::OwnedKey acme{QStringLiteral("Acme S.p.A."), QStringLiteral("A"), QStringLiteral("==")};
     TfmBookDett contact(dm);
     contact.SetContact(acme);
-    shoot(contact, dir, QStringLiteral("2-contact"));
+    qdtest::saveWindowPicture(contact, dir, QStringLiteral("2-contact"));
     const auto numbers = qddb::ReadContactNumbers(dm.ODBCqdmx, dm.Scope(), acme);
     if (!numbers.value.isEmpty()) {
         TfmBook number(dm);
         number.SetNumber(numbers.value.first().index);
-        shoot(number, dir, QStringLiteral("3-number"));
+        qdtest::saveWindowPicture(number, dir, QStringLiteral("3-number"));
     }
     TfmTestBook search(dm);
     search.findChild<QLineEdit *>(QStringLiteral("edFaxid"))->setText(QStringLiteral("051"));
     search.RunSearch();
-    shoot(search, dir, QStringLiteral("4-identifier-search"));
+    qdtest::saveWindowPicture(search, dir, QStringLiteral("4-identifier-search"));
     TfmrpBook printBook(dm);
-    shoot(printBook, dir, QStringLiteral("5-print-phonebook"));
+    qdtest::saveWindowPicture(printBook, dir, QStringLiteral("5-print-phonebook"));
     const auto rows = qddb::ReadBookReport(dm.ODBCqdmx, dm.Scope(), {});
     TfmReportPreview preview(dm.Ui(), qdreport::TrpBook::Document(BookReportRows(rows.value), dm.AppCaption, dm.Ui().Now()));
     preview.resize(900, 700);
-    shoot(preview, dir, QStringLiteral("6-phonebook-preview"));
+    qdtest::saveWindowPicture(preview, dir, QStringLiteral("6-phonebook-preview"));
 
     TfmListDist lists(dm);
-    shoot(lists, dir, QStringLiteral("7-lists"));
+    qdtest::saveWindowPicture(lists, dir, QStringLiteral("7-lists"));
     TfmDist list(dm);
     list.SetList({QStringLiteral("Clienti principali"), QStringLiteral("A"), QStringLiteral("==")});
-    shoot(list, dir, QStringLiteral("8-list"));
+    qdtest::saveWindowPicture(list, dir, QStringLiteral("8-list"));
     TfmrpDist printLists(dm);
-    shoot(printLists, dir, QStringLiteral("9-print-lists"));
+    qdtest::saveWindowPicture(printLists, dir, QStringLiteral("9-print-lists"));
     TfmImport import(dm);
-    shoot(import, dir, QStringLiteral("10-import"));
+    qdtest::saveWindowPicture(import, dir, QStringLiteral("10-import"));
     return 0;
 }

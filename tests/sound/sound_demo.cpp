@@ -3,6 +3,7 @@
 //
 //   sound_demo --shots DIR [--db 'DRIVER=SQLite3;Database=/tmp/x/qdmx.db' --user mario]
 #include "dmdb.h"
+#include "guitest.h"
 #include "qdsound.h"
 #include "qtuiservices.h"
 #include "tfmsound.h"
@@ -19,25 +20,6 @@
 #include <QTimer>
 
 #include <cstdio>
-
-namespace {
-
-void wait(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-void shoot(QWidget &window, const QString &dir, const QString &name)
-{
-    window.show();
-    wait(500);
-    window.grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
-    window.hide();
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -56,11 +38,11 @@ int main(int argc, char *argv[])
     {
         TfmSound dialog(ui, voice, true);
         dialog.QDSound1->SetAutoPlay(false);
-        shoot(dialog, shots, QStringLiteral("TfmSound"));
+        qdtest::saveWindowPicture(dialog, shots, QStringLiteral("TfmSound"));
     }
     {
         TfmSound dialog(ui, work.filePath(QStringLiteral("manca.wav")), false);
-        shoot(dialog, shots, QStringLiteral("TfmSound-listen-only"));
+        qdtest::saveWindowPicture(dialog, shots, QStringLiteral("TfmSound-listen-only"));
     }
 
     if (parser.isSet(QStringLiteral("db"))) {
@@ -78,9 +60,9 @@ int main(int argc, char *argv[])
         TfmUserAlone settings(dm);
         settings.cbxTTS->setChecked(true);
         settings.cbTTS->setCurrentIndex(0);
-        shoot(settings, shots, QStringLiteral("TfmUserAlone"));
+        qdtest::saveWindowPicture(settings, shots, QStringLiteral("TfmUserAlone"));
         TfmUserAlone noEngine(dm, nullptr, QStringLiteral("nessuno"));
-        shoot(noEngine, shots, QStringLiteral("TfmUserAlone-no-engine"));
+        qdtest::saveWindowPicture(noEngine, shots, QStringLiteral("TfmUserAlone-no-engine"));
     }
     return 0;
 }

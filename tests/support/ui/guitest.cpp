@@ -7,9 +7,12 @@
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QComboBox>
+#include <QDir>
+#include <QEventLoop>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 namespace qdtest {
@@ -31,6 +34,16 @@ QStringList readLines(const QString &path)
     QStringList lines;
     qdutil::LoadListFromFile(path, lines);
     return lines;
+}
+
+void saveWindowPicture(QWidget &window, const QString &dir, const QString &name)
+{
+    window.show();
+    QEventLoop loop;
+    QTimer::singleShot(500, &loop, &QEventLoop::quit);
+    loop.exec();
+    window.grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+    window.hide();
 }
 
 QStringList unnamedControls(QWidget *window)

@@ -15,6 +15,10 @@ void typeText(QWidget *widget, const QString &text);
 // The lines of a text file (none when it cannot be read).
 QStringList readLines(const QString &path);
 
+// Shows the window, lets it settle and saves a picture of it as DIR/NAME.png, then hides it (the
+// picture programs that look at the windows as a user does).
+void saveWindowPicture(QWidget &window, const QString &dir, const QString &name);
+
 // The controls of a window that a screen reader would announce without a name: every visible input
 // field, combo box, button, list, tree or grid whose accessible name is empty (neither a caption,
 // an accessible name nor a label tied to it as buddy). Each as its object name, else its class.
