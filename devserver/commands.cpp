@@ -65,6 +65,9 @@ const QHash<QString, Entry> &table()
         {QStringLiteral("qdwksopdld"), {qdwksopdld, true}},
         {QStringLiteral("qdwksstore"), {qdwksstore, true}},
         {QStringLiteral("qdwksopdel"), {qdwksopdel, true}},
+        {QStringLiteral("cvstore"), {cvstore, true}},
+        {QStringLiteral("cvretrieve"), {cvretrieve, true}},
+        {QStringLiteral("cvdelete"), {cvdelete, true}},
     };
     return t;
 }
@@ -77,7 +80,6 @@ const QStringList &unsupported()
         QStringLiteral("qstatus"), QStringLiteral("qabort"), QStringLiteral("sfresend"),
         QStringLiteral("copyfax"), QStringLiteral("recheck"), QStringLiteral("qdprint"),
         QStringLiteral("qadjust"), QStringLiteral("remforce"), QStringLiteral("retrievevoiceid"),
-        QStringLiteral("cvstore"), QStringLiteral("cvretrieve"), QStringLiteral("cvdelete"),
         QStringLiteral("qdliststart"), QStringLiteral("qdlistpush"), QStringLiteral("qdexpxmllist"),
         QStringLiteral("qdexphtmllist"), QStringLiteral("qdexpxml"), QStringLiteral("qdexphtml"),
         QStringLiteral("qdexphtmltpl"), QStringLiteral("qdimpxml"), QStringLiteral("qdmd5recheck"),

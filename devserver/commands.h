@@ -101,6 +101,10 @@ void qdwksoppoll(Session &, const QString &);
 void qdwksopdld(Session &, const QString &);
 void qdwksstore(Session &, const QString &);
 void qdwksopdel(Session &, const QString &);
+// Cover pages and backgrounds (cmd_covers.cpp)
+void cvstore(Session &, const QString &);
+void cvretrieve(Session &, const QString &);
+void cvdelete(Session &, const QString &);
 } // namespace handlers
 
 } // namespace qdserver
