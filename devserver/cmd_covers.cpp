@@ -2,8 +2,8 @@
 // without variables) and its file in the spool, covers/<hex of the name>.<type>.
 //
 // "cvstore" takes the last upload of the connection. An entry stored again under its name is
-// replaced whole: the new file is moved in under a temporary name, the row is written, and only
-// then the file takes the entry's place; a refusal or a failure leaves the old entry as it was.
+// replaced whole: the row is written and the upload renamed over the entry's file in one step;
+// a refusal or a failure before that leaves the old entry as it was.
 #include "commands.h"
 #include "framing.h"
 #include "server.h"
@@ -121,11 +121,10 @@ void cvstore(Session &s, const QString &args)
         const auto oldType = storedType(db, name, &failed);
         if (failed)
             return refusal(DatabaseError);
+        // The upload itself is the temporary name: it is renamed over the entry's file only once
+        // the row is written, within the row's transaction.
         const QString target = spool.coverPath(name, type);
-        const QString incoming = target + QStringLiteral(".new");
         QFile::setPermissions(stored, QFile::ReadOwner | QFile::WriteOwner);
-        if (::rename(QFile::encodeName(stored).constData(), QFile::encodeName(incoming).constData()) != 0)
-            return refusal(QStringLiteral("impossibile salvare la copertina"));
         Transaction t(db);
         QSqlQuery del(db.db());
         del.prepare(QStringLiteral("delete from qdcover where qdname = :name"));
@@ -139,10 +138,8 @@ void cvstore(Session &s, const QString &args)
         ins.bindValue(QStringLiteral(":proc"), v[3]);
         ins.bindValue(QStringLiteral(":spool"), target);
         if (!t.ok() || !del.exec() || !ins.exec()
-            || ::rename(QFile::encodeName(incoming).constData(), QFile::encodeName(target).constData()) != 0) {
-            QFile::remove(incoming);
-            return Answer::no(DatabaseError);
-        }
+            || ::rename(QFile::encodeName(stored).constData(), QFile::encodeName(target).constData()) != 0)
+            return refusal(DatabaseError);
         if (!t.commit()) {
             // The row stays the old one; its file is already the new one when the type is the same.
             return Answer::no(DatabaseError);
