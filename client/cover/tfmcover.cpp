@@ -134,6 +134,8 @@ TfmCover::TfmCover(TDmDB &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     form->addRow(cbxProc);
     form->addRow(edFile);
 
+    edNome->setMinimumWidth(240);
+    edFile->setMinimumWidth(240);
     auto *side = new QVBoxLayout;
     side->addLayout(form);
     side->addWidget(bbOpen);
@@ -195,6 +197,11 @@ bool TfmCover::SetCover(const QString &name)
     typeChanged();
     cbTipo->setEnabled(false);
     qdform::SetSilver(cbTipo, true);
+    // The style's grey text of a disabled field does not show on silver: the type stays legible.
+    QPalette legible = cbTipo->palette();
+    legible.setColor(QPalette::Disabled, QPalette::Text, palette().color(QPalette::Active, QPalette::Text));
+    legible.setColor(QPalette::Disabled, QPalette::ButtonText, palette().color(QPalette::Active, QPalette::ButtonText));
+    cbTipo->setPalette(legible);
     (row.first == QLatin1String("T") ? rbCopertina : rbSfondo)->setChecked(true);
     cbxProc->setChecked(row.proc == QLatin1String("T"));
     bbOK->setEnabled(false);
@@ -204,7 +211,8 @@ bool TfmCover::SetCover(const QString &name)
     QApplication::restoreOverrideCursor();
     // A failed download leaves the field empty and nothing to store.
     bbOK->setEnabled(!edFile->text().isEmpty());
-    bbCoverEdit->setEnabled(!edFile->text().isEmpty()
+    // The editor makes cover pages: a background never opens it.
+    bbCoverEdit->setEnabled(!edFile->text().isEmpty() && rbCopertina->isChecked()
                             && (row.type == QLatin1String("XML") || row.type == QLatin1String("TIF")));
     return true;
 }
@@ -233,6 +241,7 @@ void TfmCover::setFile(const QString &path)
 void TfmCover::fileChanged()
 {
     const QString path = edFile->text();
+    edFile->setToolTip(path);
     bbOK->setEnabled(!path.isEmpty());
     bbSave->setEnabled(!path.isEmpty());
     Preview->setFilename(isTiff(path) ? path : QString());

@@ -275,6 +275,8 @@ void TestCovers::replaceUnderItsNameAndKeepOnFailure()
     {
         TfmCover form(*dm);
         QVERIFY(form.SetCover(QStringLiteral("sostituibile")));
+        // Now a background: no editor, whatever its type.
+        QVERIFY(form.rbSfondo->isChecked() && !form.bbCoverEdit->isEnabled());
         form.edFile->setText(first);
         form.rbCopertina->click();
         form.cbxProc->click();
