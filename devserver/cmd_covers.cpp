@@ -86,14 +86,9 @@ const QString NoSuchCover = QStringLiteral("copertina non presente: ");
 
 void cvstore(Session &s, const QString &args)
 {
-    // The upload is removed before any refusal is answered: a client that hears KO finds nothing
-    // of it left.
-    const QString stored = s.takeStored();
-    auto refusal = [stored](const QString &why) {
-        QFile::remove(stored);
-        return Answer::no(why);
-    };
-    auto refuse = [&](const QString &why) { s.reply(false, refusal(why).lines); };
+    const TakenUpload upload(s);
+    const QString &stored = upload.path;
+    auto refuse = [&](const QString &why) { upload.refuse(s, why); };
     QStringList v;
     if (!qdframing::splitQQ(args, 4, v)) {
         refuse(QStringLiteral("argomenti non validi: attesi 4 valori tra virgolette"));
@@ -112,7 +107,9 @@ void cvstore(Session &s, const QString &args)
         s.ko(QStringLiteral("nessun file ricevuto"));
         return;
     }
-    answerFromDb(s, [v, stored, refusal, &spool = s.server().spool()](Database &db) {
+    answerFromDb(s, [v, upload, &spool = s.server().spool()](Database &db) {
+        const QString &stored = upload.path;
+        auto refusal = [&upload](const QString &why) { return upload.refusal(why); };
         const QString &name = v[0];
         const QString &type = v[1];
         if (!knownType(db, type))
@@ -151,19 +148,35 @@ void cvstore(Session &s, const QString &args)
     });
 }
 
-void cvretrieve(Session &s, const QString &args)
+namespace {
+
+// On a database worker, `work` gets the stored entry named by the only argument, with its type;
+// KO when there is no such entry.
+void withStoredCover(Session &s, const QString &args,
+                     std::function<Answer(Database &, const QString &name, const QString &type)> work)
 {
     QString name;
     if (!nameArgument(s, args, name))
         return;
-    answerFromDb(s, [name, &spool = s.server().spool()](Database &db) {
+    answerFromDb(s, [name, work = std::move(work)](Database &db) {
         bool failed = false;
         const auto type = storedType(db, name, &failed);
         if (failed)
             return Answer::no(DatabaseError);
+        if (!type)
+            return Answer::no(NoSuchCover + name);
+        return work(db, name, *type);
+    });
+}
+
+} // namespace
+
+void cvretrieve(Session &s, const QString &args)
+{
+    withStoredCover(s, args, [&spool = s.server().spool()](Database &, const QString &name, const QString &type) {
         // The file is found by name and type, never by a path read from the table.
-        const QString path = type ? spool.coverPath(name, *type) : QString();
-        if (path.isEmpty() || !QFileInfo(path).isFile())
+        const QString path = spool.coverPath(name, type);
+        if (!QFileInfo(path).isFile())
             return Answer::no(NoSuchCover + name);
         return Answer::file(path);
     });
@@ -171,22 +184,13 @@ void cvretrieve(Session &s, const QString &args)
 
 void cvdelete(Session &s, const QString &args)
 {
-    QString name;
-    if (!nameArgument(s, args, name))
-        return;
-    answerFromDb(s, [name, &spool = s.server().spool()](Database &db) {
-        bool failed = false;
-        const auto type = storedType(db, name, &failed);
-        if (failed)
-            return Answer::no(DatabaseError);
-        if (!type)
-            return Answer::no(NoSuchCover + name);
+    withStoredCover(s, args, [&spool = s.server().spool()](Database &db, const QString &name, const QString &type) {
         QSqlQuery q(db.db());
         q.prepare(QStringLiteral("delete from qdcover where qdname = :name"));
         q.bindValue(QStringLiteral(":name"), name);
         if (!q.exec())
             return Answer::no(DatabaseError);
-        QFile::remove(spool.coverPath(name, *type));
+        QFile::remove(spool.coverPath(name, type));
         return Answer::yes();
     });
 }

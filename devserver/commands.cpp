@@ -5,6 +5,7 @@
 #include "serverlimits.h"
 #include "session.h"
 
+#include <QFile>
 #include <QHash>
 
 #include <memory>
@@ -149,6 +150,19 @@ void answerFromDb(Session &s, std::function<Answer(Database &)> work)
             else
                 session->reply(answer->ok, answer->lines);
         });
+}
+
+TakenUpload::TakenUpload(Session &s) : path(s.takeStored()) {}
+
+Answer TakenUpload::refusal(const QString &why) const
+{
+    QFile::remove(path);
+    return Answer::no(why);
+}
+
+void TakenUpload::refuse(Session &s, const QString &why) const
+{
+    s.reply(false, refusal(why).lines);
 }
 
 bool knownCommand(const QString &word)

@@ -47,6 +47,15 @@ struct Answer {
 // Runs work on a database worker (it must not touch the session); its answer is the reply.
 void answerFromDb(Session &s, std::function<Answer(Database &)> work);
 
+// The file of the last "store", taken by a command that keeps it. A refusal removes it before it
+// is answered: a client that hears KO finds nothing of it left.
+struct TakenUpload {
+    explicit TakenUpload(Session &s);
+    QString path;                                   // empty when nothing was uploaded
+    Answer refusal(const QString &why) const;       // on a worker: the KO to answer
+    void refuse(Session &s, const QString &why) const;
+};
+
 // Handlers, by group (each group in its own file).
 namespace handlers {
 // Joins the pages of the inputs (less the first skipPages) on a worker into a temporary file and
