@@ -97,6 +97,7 @@ TfmCover::TfmCover(TDmDB &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
 
     auto *kind = new QGroupBox(this);
     kind->setObjectName(QStringLiteral("rgFirst"));
+    kind->setAccessibleName(QStringLiteral("Copertina/Sfondo"));
     auto *kindRow = new QHBoxLayout(kind);
     rbCopertina = new QRadioButton(QStringLiteral("Copertina"), kind);
     rbCopertina->setObjectName(QStringLiteral("rbCopertina"));

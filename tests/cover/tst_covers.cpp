@@ -13,6 +13,7 @@
 #include "tfmlistcover.h"
 #include "qdpreview.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -43,6 +44,7 @@ private slots:
     void namesOfNewEntries();
     void replaceUnderItsNameAndKeepOnFailure();
     void localCopyAndDelete();
+    void typeChoice();
     void editorButtonRule_data();
     void editorButtonRule();
 
@@ -325,6 +327,37 @@ void TestCovers::localCopyAndDelete()
     QVERIFY(row(*dm, QStringLiteral("da copiare")).isEmpty());
     QVERIFY(!listed(list).contains(QStringLiteral("da copiare|  X|   |TIF")));
     QVERIFY(stored(*dm, QStringLiteral("da copiare")).isEmpty());
+    dm->Conn.ClearReply();
+}
+
+// The type decides the open button's caption; a new entry's copy waits for a file of that type;
+// only a type of the list is accepted.
+void TestCovers::typeChoice()
+{
+    auto dm = m_fixture.login(*m_ui, QStringLiteral("admin"));
+    TfmCover form(*dm);
+    form.SetNew(tiff(1));
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(form.bbSave->isEnabled());
+    const std::pair<const char *, const char *> looks[] = {
+        {"XML", "Apri copertina/sfondo XML"}, {"EPS", "Apri copertina/sfondo EPS"}, {"TIF", "Apri copertina/sfondo TIF"}};
+    for (const auto &[type, caption] : looks) {
+        form.cbTipo->setCurrentText(QLatin1String(type));
+        QCOMPARE(form.bbOpen->text(), QLatin1String(caption));
+        QVERIFY(form.bbOpen->isEnabled() && !form.bbSave->isEnabled());
+    }
+    m_ui->expectOpenFile(QString(), QStringLiteral("Apri copertina/sfondo TIF"));
+    form.bbOpen->click();
+
+    form.cbTipo->setFocus();
+    form.cbTipo->setEditText(QStringLiteral("PDF"));
+    m_ui->expectMessage(QStringLiteral("Valore non corretto. Scegli dall'elenco"));
+    form.edNome->setFocus();
+    QCoreApplication::processEvents();
+    QVERIFY(m_ui->verifyAllUsed());
+    QVERIFY(form.cbTipo->hasFocus());
     dm->Conn.ClearReply();
 }
 
