@@ -1,6 +1,9 @@
 // Cover pages and backgrounds: a row of qdcover (name, file type, cover or background, with or
 // without variables) and its file in the spool, covers/<hex of the name>.<type>.
 //
+// Everybody may download an entry; only administrators store and delete them (the windows that do
+// are the administrators').
+//
 // "cvstore" takes the last upload of the connection. An entry stored again under its name is
 // replaced whole: the row is written and the upload renamed over the entry's file in one step;
 // a refusal or a failure before that leaves the old entry as it was.
@@ -103,6 +106,10 @@ void cvstore(Session &s, const QString &args)
         refuse(QStringLiteral("indicatori copertina/variabili non validi"));
         return;
     }
+    if (!administrator(s)) {
+        refuse(NotAdministrator);
+        return;
+    }
     if (stored.isEmpty()) {
         s.ko(QStringLiteral("nessun file ricevuto"));
         return;
@@ -151,13 +158,17 @@ void cvstore(Session &s, const QString &args)
 namespace {
 
 // On a database worker, `work` gets the stored entry named by the only argument, with its type;
-// KO when there is no such entry.
-void withStoredCover(Session &s, const QString &args,
+// KO when there is no such entry. Only administrators change the entries.
+void withStoredCover(Session &s, const QString &args, bool changes,
                      std::function<Answer(Database &, const QString &name, const QString &type)> work)
 {
     QString name;
     if (!nameArgument(s, args, name))
         return;
+    if (changes && !administrator(s)) {
+        s.ko(NotAdministrator);
+        return;
+    }
     answerFromDb(s, [name, work = std::move(work)](Database &db) {
         bool failed = false;
         const auto type = storedType(db, name, &failed);
@@ -173,7 +184,7 @@ void withStoredCover(Session &s, const QString &args,
 
 void cvretrieve(Session &s, const QString &args)
 {
-    withStoredCover(s, args, [&spool = s.server().spool()](Database &, const QString &name, const QString &type) {
+    withStoredCover(s, args, false, [&spool = s.server().spool()](Database &, const QString &name, const QString &type) {
         // The file is found by name and type, never by a path read from the table.
         const QString path = spool.coverPath(name, type);
         if (!QFileInfo(path).isFile())
@@ -184,7 +195,7 @@ void cvretrieve(Session &s, const QString &args)
 
 void cvdelete(Session &s, const QString &args)
 {
-    withStoredCover(s, args, [&spool = s.server().spool()](Database &db, const QString &name, const QString &type) {
+    withStoredCover(s, args, true, [&spool = s.server().spool()](Database &db, const QString &name, const QString &type) {
         QSqlQuery q(db.db());
         q.prepare(QStringLiteral("delete from qdcover where qdname = :name"));
         q.bindValue(QStringLiteral(":name"), name);

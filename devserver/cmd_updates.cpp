@@ -67,13 +67,6 @@ bool identityArguments(Session &s, const QString &args, Identity &id)
     return error.isEmpty();
 }
 
-bool administrator(Session &s)
-{
-    return s.user().type == QLatin1String("A");
-}
-
-const QString NotAdministrator = QStringLiteral("operazione riservata agli amministratori");
-
 void bindKey(QSqlQuery &q, const Identity &id)
 {
     q.bindValue(QStringLiteral(":file"), id.file);

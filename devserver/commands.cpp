@@ -152,6 +152,11 @@ void answerFromDb(Session &s, std::function<Answer(Database &)> work)
         });
 }
 
+bool administrator(Session &s)
+{
+    return s.user().type == QLatin1String("A");
+}
+
 TakenUpload::TakenUpload(Session &s) : path(s.takeStored()) {}
 
 Answer TakenUpload::refusal(const QString &why) const

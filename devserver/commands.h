@@ -30,6 +30,9 @@ bool hasControlCharacters(const QString &text);
 // with at least 3 digits. An SMS number: digits and blanks, a leading + at most, 6 to 20 digits.
 bool validFaxNumber(const QString &number);
 bool validSmsNumber(const QString &number);
+// True for the session of an administrator (user type "A"); the refusal for anybody else.
+bool administrator(Session &s);
+inline const QString NotAdministrator = QStringLiteral("operazione riservata agli amministratori");
 // True when the word is a command this server knows (carried out or not).
 bool knownCommand(const QString &word);
 

@@ -54,7 +54,7 @@ void TestDevserverCovers::storeReplaceRetrieveDelete()
     auto *f = fixture();
     QVERIFY2(f->ready(), qPrintable(f->error()));
     WireClient c;
-    QVERIFY(c.connectTo(f->port()) && c.login(QStringLiteral("mario"), QStringLiteral("mario")));
+    QVERIFY(c.connectTo(f->port()) && c.login(QStringLiteral("admin"), QStringLiteral("admin")));
 
     const QByteArray first = QByteArray("first cover\0", 12).repeated(400);
     const WireReply r = storeCover(c, first, {"Carta dell'A", "TIF", "T", "F"});
@@ -85,6 +85,13 @@ void TestDevserverCovers::storeReplaceRetrieveDelete()
     QVERIFY(back && *back == second);
     QCOMPARE(QDir(f->spool() + QStringLiteral("/tmp")).entryList(QDir::Files).size(), 0);
 
+    // Anybody downloads; only an administrator deletes.
+    WireClient lucia;
+    QVERIFY(lucia.connectTo(f->port()) && lucia.login(QStringLiteral("lucia"), QStringLiteral("lucia")));
+    back = lucia.download(layoutQQ(QStringLiteral("cvretrieve"), {"Carta dell'A"}));
+    QVERIFY(back && *back == second);
+    QVERIFY(!lucia.command(layoutQQ(QStringLiteral("cvdelete"), {"Carta dell'A"})).ok);
+    QCOMPARE(coverFiles(f).size(), 1);
     QVERIFY(c.command(layoutQQ(QStringLiteral("cvdelete"), {"Carta dell'A"})).ok);
     QCOMPARE(f->value(QStringLiteral("select count(*) from qdcover where qdspool <> ''")).toInt(), 0);
     QVERIFY(coverFiles(f).isEmpty());
@@ -95,23 +102,26 @@ void TestDevserverCovers::storeReplaceRetrieveDelete()
 
 void TestDevserverCovers::refusedRequests_data()
 {
+    QTest::addColumn<QString>("user");
     QTest::addColumn<QStringList>("values");
-    QTest::newRow("empty name") << QStringList{"", "TIF", "T", "F"};
-    QTest::newRow("name with a folder") << QStringList{"../x", "TIF", "T", "F"};
-    QTest::newRow("name with a backslash") << QStringList{"a\\b", "TIF", "T", "F"};
-    QTest::newRow("name too long") << QStringList{QString(65, QLatin1Char('n')), "TIF", "T", "F"};
-    QTest::newRow("unknown type") << QStringList{"Nuova", "PDF", "T", "F"};
-    QTest::newRow("bad cover mark") << QStringList{"Nuova", "TIF", "S", "F"};
-    QTest::newRow("bad variables mark") << QStringList{"Nuova", "TIF", "T", ""};
+    QTest::newRow("not an administrator") << "lucia" << QStringList{"Nuova", "TIF", "T", "F"};
+    QTest::newRow("empty name") << "admin" << QStringList{"", "TIF", "T", "F"};
+    QTest::newRow("name with a folder") << "admin" << QStringList{"../x", "TIF", "T", "F"};
+    QTest::newRow("name with a backslash") << "admin" << QStringList{"a\\b", "TIF", "T", "F"};
+    QTest::newRow("name too long") << "admin" << QStringList{QString(65, QLatin1Char('n')), "TIF", "T", "F"};
+    QTest::newRow("unknown type") << "admin" << QStringList{"Nuova", "PDF", "T", "F"};
+    QTest::newRow("bad cover mark") << "admin" << QStringList{"Nuova", "TIF", "S", "F"};
+    QTest::newRow("bad variables mark") << "admin" << QStringList{"Nuova", "TIF", "T", ""};
 }
 
 void TestDevserverCovers::refusedRequests()
 {
+    QFETCH(QString, user);
     QFETCH(QStringList, values);
     auto *f = fixture();
     QVERIFY2(f->ready(), qPrintable(f->error()));
     WireClient c;
-    QVERIFY(c.connectTo(f->port()) && c.login(QStringLiteral("lucia"), QStringLiteral("lucia")));
+    QVERIFY(c.connectTo(f->port()) && c.login(user, user));
     const WireReply r = storeCover(c, QByteArray(300, 'x'), values);
     QVERIFY(r.complete && !r.ok);
     QCOMPARE(f->value(QStringLiteral("select count(*) from qdcover where qdspool <> ''")).toInt(), 0);
