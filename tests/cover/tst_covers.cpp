@@ -169,6 +169,12 @@ void TestCovers::listShowsEntriesWithMarks()
                                         "standard|  X|   |TIF"}));
     for (const char *name : {"sbGestione", "sbReset", "sbCancella", "sbNuovo"})
         QVERIFY2(list.findChild<QWidget *>(QLatin1String(name)), name);
+
+    // The database gone: the message, an empty list, the window still there.
+    dm->CloseDatabases();
+    m_ui->expectMessage(QStringLiteral("Errore in query copertine"));
+    list.LoadList();
+    QCOMPARE(list.Grid()->rowCount(), 0);
 }
 
 // From the list: "Crea un nuovo record", a TIFF chosen, a background without variables; the list
