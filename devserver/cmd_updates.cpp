@@ -67,13 +67,6 @@ bool identityArguments(Session &s, const QString &args, Identity &id)
     return error.isEmpty();
 }
 
-bool administrator(Session &s)
-{
-    return s.user().type == QLatin1String("A");
-}
-
-const QString NotAdministrator = QStringLiteral("operazione riservata agli amministratori");
-
 void bindKey(QSqlQuery &q, const Identity &id)
 {
     q.bindValue(QStringLiteral(":file"), id.file);
@@ -200,14 +193,9 @@ void qdwksopdld(Session &s, const QString &args)
 
 void qdwksstore(Session &s, const QString &args)
 {
-    // The upload is removed before any refusal is answered: a client that hears KO finds nothing
-    // of it left.
-    const QString stored = s.takeStored();
-    auto refusal = [stored](const QString &why) {
-        QFile::remove(stored);
-        return Answer::no(why);
-    };
-    auto refuse = [&](const QString &why) { s.reply(false, refusal(why).lines); };
+    const TakenUpload upload(s);
+    const QString &stored = upload.path;
+    auto refuse = [&](const QString &why) { upload.refuse(s, why); };
     QStringList v;
     Identity id;
     if (!qdframing::splitQ(args, v) || v.size() != 7) {
@@ -235,7 +223,9 @@ void qdwksstore(Session &s, const QString &args)
         refuse(QStringLiteral("descrizione troppo lunga"));
         return;
     }
-    answerFromDb(s, [id, v, stored, refusal, &spool = s.server().spool()](Database &db) mutable {
+    answerFromDb(s, [id, v, upload, &spool = s.server().spool()](Database &db) mutable {
+        const QString &stored = upload.path;
+        auto refusal = [&upload](const QString &why) { return upload.refusal(why); };
         if (v[0] == QLatin1String("T")) {
             id.os = familyOf(db, id.os);
             if (id.os.isEmpty())

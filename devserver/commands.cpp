@@ -5,6 +5,7 @@
 #include "serverlimits.h"
 #include "session.h"
 
+#include <QFile>
 #include <QHash>
 
 #include <memory>
@@ -65,6 +66,9 @@ const QHash<QString, Entry> &table()
         {QStringLiteral("qdwksopdld"), {qdwksopdld, true}},
         {QStringLiteral("qdwksstore"), {qdwksstore, true}},
         {QStringLiteral("qdwksopdel"), {qdwksopdel, true}},
+        {QStringLiteral("cvstore"), {cvstore, true}},
+        {QStringLiteral("cvretrieve"), {cvretrieve, true}},
+        {QStringLiteral("cvdelete"), {cvdelete, true}},
     };
     return t;
 }
@@ -77,7 +81,6 @@ const QStringList &unsupported()
         QStringLiteral("qstatus"), QStringLiteral("qabort"), QStringLiteral("sfresend"),
         QStringLiteral("copyfax"), QStringLiteral("recheck"), QStringLiteral("qdprint"),
         QStringLiteral("qadjust"), QStringLiteral("remforce"), QStringLiteral("retrievevoiceid"),
-        QStringLiteral("cvstore"), QStringLiteral("cvretrieve"), QStringLiteral("cvdelete"),
         QStringLiteral("qdliststart"), QStringLiteral("qdlistpush"), QStringLiteral("qdexpxmllist"),
         QStringLiteral("qdexphtmllist"), QStringLiteral("qdexpxml"), QStringLiteral("qdexphtml"),
         QStringLiteral("qdexphtmltpl"), QStringLiteral("qdimpxml"), QStringLiteral("qdmd5recheck"),
@@ -147,6 +150,24 @@ void answerFromDb(Session &s, std::function<Answer(Database &)> work)
             else
                 session->reply(answer->ok, answer->lines);
         });
+}
+
+bool administrator(Session &s)
+{
+    return s.user().type == QLatin1String("A");
+}
+
+TakenUpload::TakenUpload(Session &s) : path(s.takeStored()) {}
+
+Answer TakenUpload::refusal(const QString &why) const
+{
+    QFile::remove(path);
+    return Answer::no(why);
+}
+
+void TakenUpload::refuse(Session &s, const QString &why) const
+{
+    s.reply(false, refusal(why).lines);
 }
 
 bool knownCommand(const QString &word)

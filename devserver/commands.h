@@ -30,6 +30,9 @@ bool hasControlCharacters(const QString &text);
 // with at least 3 digits. An SMS number: digits and blanks, a leading + at most, 6 to 20 digits.
 bool validFaxNumber(const QString &number);
 bool validSmsNumber(const QString &number);
+// True for the session of an administrator (user type "A"); the refusal for anybody else.
+bool administrator(Session &s);
+inline const QString NotAdministrator = QStringLiteral("operazione riservata agli amministratori");
 // True when the word is a command this server knows (carried out or not).
 bool knownCommand(const QString &word);
 
@@ -46,6 +49,15 @@ struct Answer {
 };
 // Runs work on a database worker (it must not touch the session); its answer is the reply.
 void answerFromDb(Session &s, std::function<Answer(Database &)> work);
+
+// The file of the last "store", taken by a command that keeps it. A refusal removes it before it
+// is answered: a client that hears KO finds nothing of it left.
+struct TakenUpload {
+    explicit TakenUpload(Session &s);
+    QString path;                                   // empty when nothing was uploaded
+    Answer refusal(const QString &why) const;       // on a worker: the KO to answer
+    void refuse(Session &s, const QString &why) const;
+};
 
 // Handlers, by group (each group in its own file).
 namespace handlers {
@@ -101,6 +113,10 @@ void qdwksoppoll(Session &, const QString &);
 void qdwksopdld(Session &, const QString &);
 void qdwksstore(Session &, const QString &);
 void qdwksopdel(Session &, const QString &);
+// Cover pages and backgrounds (cmd_covers.cpp)
+void cvstore(Session &, const QString &);
+void cvretrieve(Session &, const QString &);
+void cvdelete(Session &, const QString &);
 } // namespace handlers
 
 } // namespace qdserver

@@ -430,7 +430,7 @@ void TestDevserverSession::unsupportedCommands_data()
     QTest::addColumn<QString>("word");
     QTest::newRow("qstatus") << "qstatus" << "qstatus";
     QTest::newRow("qabort") << layoutQ(QStringLiteral("qabort"), {QStringLiteral("12")}) << "qabort";
-    QTest::newRow("cvstore") << layoutQQ(QStringLiteral("cvstore"), {"Nuova", "TIF", "T", "F"}) << "cvstore";
+    QTest::newRow("qdliststart") << "qdliststart" << "qdliststart";
     QTest::newRow("qdexpxmllist") << layoutQQ(QStringLiteral("qdexpxmllist"), {"export"}) << "qdexpxmllist";
     QTest::newRow("qdsrvgetini") << "qdsrvgetini" << "qdsrvgetini";
     QTest::newRow("reboot") << "reboot" << "reboot";
