@@ -54,7 +54,7 @@ const QList<ListMenuItem> &listMenuItems()
             {M::Administrator, "miLinee", "Linee in uscita"},
             {M::Administrator, "miDialOut", "Proprietà di composizione (Dial Out)"},
             {M::Administrator, "miTestDialOut", "Test Dial Out"},
-            sep({M::Administrator, "miCopertine", "Copertine / Sfondi"}),
+            sep({M::Administrator, "miCopertine", "Copertine / Sfondi", &W::openCovers}),
             {M::Administrator, "miStoricizzazioni", "Storicizzazioni", nullptr, archiving},
             {M::Administrator, "miCataloghi", "Cataloghi", nullptr, archiving},
             {M::Administrator, "miServerRemoti", "Configurazione Server remoti", nullptr, {false, false, false, "REM"}},

@@ -164,6 +164,7 @@ private:
     void openDistributionLists();
     void openIdentifierSearch();
     void openImport();
+    void openCovers();
     void openLocalIniFile();
     void openServerIniFile();
     void clearGroup();

@@ -17,6 +17,7 @@
 #include "dmdb.h"
 #include "qdutil.h"
 #include "tfmimport.h"
+#include "tfmlistcover.h"
 #include "tfminfo.h"
 #include "tfmlistbook.h"
 #include "tfmlistdist.h"
@@ -292,6 +293,12 @@ void TfmListFax::openIdentifierSearch()
 void TfmListFax::openImport()
 {
     qdbook::TfmImport window(m_dm, this);
+    m_dm.Ui().Exec(window);
+}
+
+void TfmListFax::openCovers()
+{
+    qdcover::TfmListCover window(m_dm, this);
     m_dm.Ui().Exec(window);
 }
 

@@ -4,6 +4,7 @@
 //   cover_demo --db 'DRIVER=SQLite3;Database=/tmp/x/qdmx.db' --port 7302 --user admin --password admin
 //              --cover Standard --shots DIR
 #include "dmdb.h"
+#include "guitest.h"
 #include "qtuiservices.h"
 #include "tfmcover.h"
 #include "tfmlistcover.h"
@@ -16,25 +17,6 @@
 #include <QTimer>
 
 #include <cstdio>
-
-namespace {
-
-void wait(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-void shoot(QWidget &window, const QString &dir, const QString &name)
-{
-    window.show();
-    wait(400);
-    window.grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
-    window.hide();
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -74,13 +56,13 @@ int main(int argc, char *argv[])
     using namespace qdcover;
 
     TfmListCover list(dm);
-    shoot(list, dir, QStringLiteral("1-list"));
+    qdtest::saveWindowPicture(list, dir, QStringLiteral("1-list"));
     TfmCover existing(dm);
     if (existing.SetCover(parser.value(QStringLiteral("cover"))))
-        shoot(existing, dir, QStringLiteral("2-existing"));
+        qdtest::saveWindowPicture(existing, dir, QStringLiteral("2-existing"));
     TfmCover fresh(dm);
     fresh.SetNew();
-    shoot(fresh, dir, QStringLiteral("3-new"));
+    qdtest::saveWindowPicture(fresh, dir, QStringLiteral("3-new"));
     dm.Conn.Disconnect();
     return 0;
 }

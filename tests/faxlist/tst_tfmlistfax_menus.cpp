@@ -200,9 +200,10 @@ void TestTfmListFaxMenus::windowsOfTheMenus()
         .expectExec(opened, QStringLiteral("TfmListBook"))
         .expectExec(opened, QStringLiteral("TfmTestBook"))
         .expectExec(opened, QStringLiteral("TfmListDist"))
-        .expectExec(opened, QStringLiteral("TfmImport"));
+        .expectExec(opened, QStringLiteral("TfmImport"))
+        .expectExec(opened, QStringLiteral("TfmListCover"));
     for (const char *name : {"miParametri", "miIniLocale", "miIniServer", "miInfo", "miGuida", "tbGuida", "miRubrica",
-                             "tbRubrica", "miRicercaId", "miListeDistrib", "miImport"})
+                             "tbRubrica", "miRicercaId", "miListeDistrib", "miImport", "miCopertine"})
         listwin::action(w, QLatin1String(name))->trigger();
     QVERIFY(m_ui->verifyAllUsed());
     QStringList captions;
@@ -213,7 +214,8 @@ void TestTfmListFaxMenus::windowsOfTheMenus()
     QCOMPARE(captions, (QStringList{"Parametri di connessione", "INI locale", "INI server",
                                     "Informazioni sul Prodottto", "Elenco Contatti in Rubrica",
                                     "Elenco Contatti in Rubrica", "Ricerca identificativo Fax",
-                                    "Elenco Liste di Distribuzione", "Importa da Outlook/ODBC"}));
+                                    "Elenco Liste di Distribuzione", "Importa da Outlook/ODBC",
+                                    "Elenco Copertine/Sfondi"}));
 }
 
 // After "OK" of the user settings the new refresh interval runs at once; without the user's row
