@@ -49,10 +49,7 @@ bool TfmListBook::deleteRow(const qddb::OwnedKey &key)
     TfmBookDett form(dm(), this);
     if (!form.SetContact(key))
         return false;
-    form.show();
-    const bool yes = dm().Ui().AskYesNo(this, QString::fromUtf8(DeleteCaption), QString::fromUtf8(DeleteQuestion));
-    form.hide();
-    if (!yes)
+    if (!askDeleteShowing(form))
         return false;
     showFailures(qddb::DeleteContact(dm().ODBCqdmx, dm().Scope(), key), this, dm().Ui());
     return true;

@@ -45,10 +45,7 @@ bool TfmListDist::deleteRow(const qddb::OwnedKey &key)
     TfmDist form(dm(), this);
     if (!form.SetList(key, QStringLiteral("C")))
         return false;
-    form.show();
-    const bool yes = dm().Ui().AskYesNo(this, QString::fromUtf8(DeleteCaption), QString::fromUtf8(DeleteQuestion));
-    form.hide();
-    if (!yes)
+    if (!askDeleteShowing(form))
         return false;
     showFailures(qddb::DeleteDistList(dm().ODBCqdmx, dm().Scope(), key), this, dm().Ui());
     return true;

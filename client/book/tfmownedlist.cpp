@@ -224,6 +224,14 @@ void TfmOwnedList::deleteCurrent()
     }
 }
 
+bool TfmOwnedList::askDeleteShowing(QWidget &form)
+{
+    form.show();
+    const bool yes = m_dm.Ui().AskYesNo(this, QString::fromUtf8(DeleteCaption), QString::fromUtf8(DeleteQuestion));
+    form.hide();
+    return yes;
+}
+
 void TfmOwnedList::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Delete && m_grid->hasFocus()) {

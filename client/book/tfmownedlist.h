@@ -56,6 +56,9 @@ protected:
     virtual bool deleteRow(const qddb::OwnedKey &key) = 0;
     virtual void printList() = 0;
 
+    // Asks "Eliminare il record ?" while `form` shows the row to delete.
+    bool askDeleteShowing(QWidget &form);
+
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 

@@ -6,6 +6,7 @@
 #include "addressbook.h"
 #include "bookreport.h"
 #include "dmdb.h"
+#include "demologin.h"
 #include "guitest.h"
 #include "qtuiservices.h"
 #include "tfmbook.h"
@@ -35,35 +36,14 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.addOptions({{"db", "ODBC connection string or data source.", "db"},
-                       {"host", "Server address.", "host", "127.0.0.1"},
-                       {"port", "Server port.", "port"},
-                       {"user", "User.", "user"},
-                       {"password", "Password.", "password"},
-                       {"shots", "Save pictures into this folder.", "dir", "."}});
+    parser.addOptions(qdtest::demoOptions());
     parser.process(app);
 
     QDQtUiServices ui(QStringLiteral("Q.D.M.X."));
     TDmDB dm(ui);
     QTemporaryDir work;
-    dm.WorkDir = work.path();
-    dm.GroupFile = work.filePath(QStringLiteral("qdmxgrp.txt"));
-    dm.LocalIniFile = work.filePath(QStringLiteral("qdmx.ini"));
-    dm.DataSource = parser.value(QStringLiteral("db"));
-    dm.User = parser.value(QStringLiteral("user"));
-    dm.Password = parser.value(QStringLiteral("password"));
-    QString error;
-    if (!dm.OpenDatabases(&error) || dm.VerifyUser(dm.User, dm.Password, &error) != TDmDB::UserCheck::Verified) {
-        std::fprintf(stderr, "book_demo: %s\n", qPrintable(error.isEmpty() ? QStringLiteral("login refused") : error));
+    if (!qdtest::demoLogin(dm, parser, work.path(), "book_demo"))
         return 1;
-    }
-    dm.ServerHost = parser.value(QStringLiteral("host"));
-    dm.ServerPort = parser.value(QStringLiteral("port")).toInt();
-    if (!dm.ConnectServer(&error)) {
-        std::fprintf(stderr, "book_demo: %s\n", qPrintable(error));
-        return 1;
-    }
-    dm.LoadModules();
     const QString dir = parser.value(QStringLiteral("shots"));
     QDir().mkpath(dir);
     using namespace qdbook;

@@ -4,6 +4,7 @@
 //   cover_demo --db 'DRIVER=SQLite3;Database=/tmp/x/qdmx.db' --port 7302 --user admin --password admin
 //              --cover Standard --shots DIR
 #include "dmdb.h"
+#include "demologin.h"
 #include "guitest.h"
 #include "qtuiservices.h"
 #include "tfmcover.h"
@@ -22,35 +23,15 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.addOptions({{"db", "ODBC connection string or data source.", "db"},
-                       {"host", "Server address.", "host", "127.0.0.1"},
-                       {"port", "Server port.", "port"},
-                       {"user", "User.", "user"},
-                       {"password", "Password.", "password"},
-                       {"cover", "Entry to show in the form.", "name", "Standard"},
-                       {"shots", "Save pictures into this folder.", "dir", "."}});
+    parser.addOptions(qdtest::demoOptions());
+    parser.addOption({"cover", "Entry to show in the form.", "name", "Standard"});
     parser.process(app);
 
     QDQtUiServices ui(QStringLiteral("Q.D.M.X."));
     TDmDB dm(ui);
     QTemporaryDir work;
-    dm.WorkDir = work.path();
-    dm.GroupFile = work.filePath(QStringLiteral("qdmxgrp.txt"));
-    dm.LocalIniFile = work.filePath(QStringLiteral("qdmx.ini"));
-    dm.DataSource = parser.value(QStringLiteral("db"));
-    dm.User = parser.value(QStringLiteral("user"));
-    dm.Password = parser.value(QStringLiteral("password"));
-    QString error;
-    if (!dm.OpenDatabases(&error) || dm.VerifyUser(dm.User, dm.Password, &error) != TDmDB::UserCheck::Verified) {
-        std::fprintf(stderr, "cover_demo: %s\n", qPrintable(error.isEmpty() ? QStringLiteral("login refused") : error));
+    if (!qdtest::demoLogin(dm, parser, work.path(), "cover_demo"))
         return 1;
-    }
-    dm.ServerHost = parser.value(QStringLiteral("host"));
-    dm.ServerPort = parser.value(QStringLiteral("port")).toInt();
-    if (!dm.ConnectServer(&error)) {
-        std::fprintf(stderr, "cover_demo: %s\n", qPrintable(error));
-        return 1;
-    }
     const QString dir = parser.value(QStringLiteral("shots"));
     QDir().mkpath(dir);
     using namespace qdcover;

@@ -14,4 +14,4 @@ endforeach()
 # Not a test: logs in to a running server and shows the fax list window; with --shots it saves
 # pictures of the window's views and menus and ends.
 add_executable(tfmlistfax_demo ${CMAKE_CURRENT_LIST_DIR}/tfmlistfax_demo.cpp)
-target_link_libraries(tfmlistfax_demo PRIVATE qdmx_faxlistwin qdmx_session)
+target_link_libraries(tfmlistfax_demo PRIVATE qdmx_faxlistwin qdmx_session qdmx_testui)

@@ -6,6 +6,7 @@
 // With --shots the program saves pictures of the screen in DIR (the current section and the
 // list's last row, the historic section, the trash, the grid's context menu and the main menus)
 // and ends without storing anything; otherwise the window stays until it is closed, as in the client.
+#include "demologin.h"
 #include "dmdb.h"
 #include "qtuiservices.h"
 #include "tfmlistfax.h"
@@ -54,36 +55,14 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.addOptions({{"db", "ODBC connection string or data source.", "db"},
-                       {"host", "Server address.", "host", "127.0.0.1"},
-                       {"port", "Server port.", "port"},
-                       {"user", "User.", "user"},
-                       {"password", "Password.", "password"},
-                       {"shots", "Save pictures into this folder and end.", "dir"}});
+    parser.addOptions(qdtest::demoOptions());
     parser.process(app);
 
     QDQtUiServices ui(QStringLiteral("Q.D.M.X."));
     TDmDB dm(ui);
     QTemporaryDir work;
-    dm.WorkDir = work.path();
-    dm.GroupFile = work.filePath(QStringLiteral("qdmxgrp.txt"));
-    dm.LocalIniFile = work.filePath(QStringLiteral("qdmx.ini"));
-    dm.DataSource = parser.value(QStringLiteral("db"));
-    dm.User = parser.value(QStringLiteral("user"));
-    dm.Password = parser.value(QStringLiteral("password"));
-    QString error;
-    if (!dm.OpenDatabases(&error) || dm.VerifyUser(dm.User, dm.Password, &error) != TDmDB::UserCheck::Verified) {
-        std::fprintf(stderr, "tfmlistfax_demo: %s\n", qPrintable(error.isEmpty() ? QStringLiteral("login refused") : error));
+    if (!qdtest::demoLogin(dm, parser, work.path(), "tfmlistfax_demo"))
         return 1;
-    }
-    dm.ReadParameters(&error);
-    dm.ServerHost = parser.value(QStringLiteral("host"));
-    dm.ServerPort = parser.value(QStringLiteral("port")).toInt();
-    if (!dm.ConnectServer(&error)) {
-        std::fprintf(stderr, "tfmlistfax_demo: %s\n", qPrintable(error));
-        return 1;
-    }
-    dm.LoadModules();
     dm.LoadUserConfig();
 
     QElapsedTimer clock;
