@@ -30,12 +30,14 @@ int kindOf(const QTreeWidgetItem *item)
     return item ? item->data(0, KindRole).toInt() : 0;
 }
 
-// The condition limiting contacts or lists (columns of `prefix`) to what the user sees, and to
-// the tree's scope when it has one.
+// The condition limiting contacts or lists (columns of "A.") to what the user sees, and to the
+// tree's scope when it has one; its values are appended to `values`.
 QString visibleCondition(const TDmDB &dm, const QString &scope, QVariantList *values)
 {
     QString condition;
-    qddb::OwnerCondition(dm.Scope(), QString(), QStringLiteral("A."), &condition, values);
+    QVariantList visibleValues;
+    qddb::OwnerCondition(dm.Scope(), QString(), QStringLiteral("A."), &condition, &visibleValues);
+    *values += visibleValues;
     if (!scope.isEmpty()) {
         QString scoped;
         QVariantList scopedValues;

@@ -8,6 +8,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -27,14 +28,24 @@ public:
     using QListWidget::QListWidget;
     std::function<AddressTree *()> tree;
     std::function<void(QTreeWidgetItem *)> onDrop;
+    std::function<void()> onDelete;
 
 protected:
+    // The node of a drop: only the data of our own address tree names one (it carries the
+    // tree's token).
     QTreeWidgetItem *dropped(const QDropEvent *event) const
     {
         AddressTree *from = tree ? tree() : nullptr;
-        if (!from || event->source() != from)
-            return nullptr;
-        return from->itemFromMime(event->mimeData());
+        return from ? from->itemFromMime(event->mimeData()) : nullptr;
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Delete && onDelete) {
+            onDelete();
+            event->accept();
+            return;
+        }
+        QListWidget::keyPressEvent(event);
     }
     void dragEnterEvent(QDragEnterEvent *event) override
     {
@@ -86,6 +97,7 @@ RecipientList::RecipientList(QDUiServices &ui, QWidget *parent) : QWidget(parent
     auto *list = new DropList(this);
     list->tree = [this] { return m_tree; };
     list->onDrop = [this](QTreeWidgetItem *item) { addNode(item); };
+    list->onDelete = [this] { removeSelected(); };
     m_list = list;
     m_list->setObjectName(QStringLiteral("lbxDest"));
     m_list->setAccessibleName(QStringLiteral("Destinatari"));
@@ -109,8 +121,6 @@ RecipientList::RecipientList(QDUiServices &ui, QWidget *parent) : QWidget(parent
     // The pop-up and the Delete key.
     auto *remove = new QAction(QStringLiteral("Cancella"), m_list);
     remove->setObjectName(QStringLiteral("miCancella"));
-    remove->setShortcut(QKeySequence::Delete);
-    remove->setShortcutContext(Qt::WidgetShortcut);
     m_list->addAction(remove);
     m_list->setContextMenuPolicy(Qt::ActionsContextMenu);
 
