@@ -10,6 +10,7 @@
 // tests; without it only SQLite runs.
 #include "benchutil.h"
 #include "benchwindow.h"
+#include "phonebookgen.h"
 #include "ownedlistmodel.h"
 #include "ownerscope.h"
 #include "rowgridview.h"
@@ -28,43 +29,6 @@ namespace {
 constexpr int SmallContacts = 10000;
 constexpr int LargeContacts = 100000;
 const QString Search = QStringLiteral("Contatto 05");
-
-// Contacts first..last-1 and their numbers, generated in the database itself: a third each of
-// company, department and personal contacts over the seed's departments and users; two numbers a
-// contact and a third for every other one (2.5 a contact).
-QStringList GenerateStatements(bool postgres, int first, int last)
-{
-    const QString series = postgres
-        ? QStringLiteral(" from generate_series(%1, %2) as n(i)").arg(first).arg(last - 1)
-        : QStringLiteral(" from (with recursive s(i) as (select %1 union all select i + 1 from s where i < %2) "
-                         "select i from s) as n").arg(first).arg(last - 1);
-    const QString padded = postgres ? QStringLiteral("lpad(cast(i as text), 6, '0')")
-                                    : QStringLiteral("printf('%06d', i)");
-    const QString name = QStringLiteral("'Contatto ' || ") + padded;
-    const QString tyown = QStringLiteral("case i % 3 when 0 then 'A' when 1 then 'G' else 'P' end");
-    const QString owner = QStringLiteral(
-        "case i % 3 when 0 then '==' when 1 then (case (i / 3) % 2 when 0 then 'AMMINISTRAZIONE' else 'COMMERCIALE' end) "
-        "else (case (i / 3) % 5 when 0 then 'admin' when 1 then 'rossi' when 2 then 'verdi' when 3 then 'bianchi' "
-        "else 'neri' end) end");
-    const QString company = postgres ? QStringLiteral("cast(i % 977 as text)") : QStringLiteral("(i % 977)");
-    QStringList statements;
-    statements << QStringLiteral("insert into qdbookhead (qdname, qdtyown, qdowner, qdcompany, qdphone, qduser, qdrule, "
-                                 "qdremote) select %1, %2, %3, 'Azienda ' || %4, '051 000000', '', '', ''")
-                      .arg(name, tyown, owner, company)
-            + series;
-    for (int k = 0; k < 3; ++k) {
-        QString sql = QStringLiteral("insert into qdbookrow (qdindex, qdname, qdtyown, qdowner, qddest, qdbranch, qdnumfax, "
-                                     "qdphone, qduser, qdrule, qdout, qdremote) select 100000 + i * 3 + %1, %2, %3, %4, "
-                                     "'Ufficio %1', '', '0' || cast(5100000000 + i * 3 + %1 as text), '', '', '', 'T', ''")
-                          .arg(k)
-                          .arg(name, tyown, owner)
-            + series;
-        if (k == 2)
-            sql += QStringLiteral(" where i % 2 = 0");
-        statements << sql;
-    }
-    return statements;
-}
 
 struct Figures {
     bool ok = false;
@@ -191,16 +155,6 @@ void Print(const char *backend, int contacts, const Figures &f)
                 backend, contacts, f.firstRows, f.searchRows, f.longestStall, f.listRead, f.rawPage,
                 f.listRead / f.rawPage, f.listSearch, f.rawSearch, f.listSearch / f.rawSearch, f.count, f.rss);
     std::fflush(stdout);
-}
-
-bool Generate(const TestDatabase &fixture, int first, int last)
-{
-    QString error;
-    if (!fixture.exec(GenerateStatements(fixture.isPostgres(), first, last), &error)) {
-        std::fprintf(stderr, "generate: %s\n", qPrintable(error));
-        return false;
-    }
-    return true;
 }
 
 bool Run(const char *backend)

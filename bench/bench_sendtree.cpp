@@ -1,0 +1,189 @@
+// Address tree benchmark: the send dialogs' tree over a phonebook of 10,000 and of 100,000
+// contacts (250,000 numbers at the larger size), a real widget (offscreen) logged in to the
+// reference server. For each size: the time from building the tree to its roots painted (the
+// tree usable), the time to open the phonebook root with its contacts painted, and to open one
+// contact, each against the raw select the tree runs for it, through the same connection in the
+// same run; the longest stall of the GUI thread and the resident memory.
+//   bench_sendtree [sqlite|postgres|both]
+// PostgreSQL runs on the server of QDMX_TEST_PGPORT (and QDMX_TEST_PGHOST/USER/PASSWORD), like the
+// tests; without it only SQLite runs.
+#include "addresstree.h"
+#include "benchutil.h"
+#include "benchwindow.h"
+#include "ownerscope.h"
+#include "phonebookgen.h"
+
+#include <QApplication>
+#include <QEvent>
+
+#include <cstdio>
+
+using namespace qdbench;
+
+namespace {
+
+constexpr int SmallContacts = 10000;
+constexpr int LargeContacts = 100000;
+
+struct Figures {
+    bool ok = false;
+    double usable = 0;        // ms, building the tree to its roots painted
+    double openBook = 0;      // ms, opening the phonebook root to its contacts painted
+    double readBook = 0;      // ms, the root's reading alone (select and nodes; best of a few)
+    double rawNames = 0;      // ms, the raw select of the contact names
+    double openContact = 0;   // ms, opening one contact (its numbers read)
+    double rawNumbers = 0;    // ms, the raw select of that contact's numbers
+    double longestStall = 0;  // ms
+    int contacts = 0;         // contacts under the root
+    long rss = 0;             // kB with the phonebook root open
+};
+
+// Paints of the tree's viewport, counted.
+class PaintCount : public QObject
+{
+public:
+    explicit PaintCount(QWidget *viewport) { viewport->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+Figures Measure(const TestDatabase &fixture)
+{
+    Figures f;
+    BenchLogin login(fixture, QStringLiteral("admin"));
+    if (!login.ok())
+        return f;
+    TDmDB &dm = login.dm();
+    const qsizetype promptsBefore = login.ui().prompts().size();
+    const QString numbersSql =
+        QStringLiteral("select B.qdindex, B.qdnumfax, B.qddest, B.qdbranch from qdbookhead A, qdbookrow B"
+                       " where A.qdname = B.qdname and A.qdtyown = B.qdtyown and A.qdowner = B.qdowner"
+                       "  and B.qdout = 'T' and A.qdname = ? and ");
+    QString condition;
+    QVariantList visible;
+    qddb::OwnerCondition(dm.Scope(), QString(), QStringLiteral("A."), &condition, &visible);
+    {
+        StallWatch stalls;
+        QElapsedTimer clock;
+        clock.start();
+        qdsend::AddressTree tree(dm, qdsend::AddressTree::Flavour::Fax);
+        PaintCount paints(tree.viewport());
+        tree.Build();
+        tree.resize(400, 600);
+        tree.show();
+        if (!RunUntil([&] { return paints.paints > 0; }))
+            return f;
+        f.usable = Ms(clock);
+        RunUntil([] { return false; }, 200);   // settle
+
+        QTreeWidgetItem *book = tree.topLevelItem(qdsend::AddressTree::PhonebookRoot);
+        int before = paints.paints;
+        clock.restart();
+        book->setExpanded(true);
+        if (!RunUntil([&] { return paints.paints > before; }))
+            return f;
+        f.openBook = Ms(clock);
+        f.contacts = book->childCount();
+
+        // A contact in the middle of the tree.
+        QTreeWidgetItem *contact = book->child(book->childCount() / 2);
+        tree.scrollToItem(contact);
+        RunUntil([] { return false; }, 100);
+        before = paints.paints;
+        clock.restart();
+        contact->setExpanded(true);
+        if (!RunUntil([&] { return paints.paints > before; }))
+            return f;
+        f.openContact = Ms(clock);
+        f.longestStall = stalls.longest();
+        f.rss = RssKb();
+
+        QVariantList values;
+        const QString namesSql = qdsend::PhonebookNamesStatement(dm, QString(), &values);
+        f.rawNames = Best(3, [&] { return TimeRawStatement(dm.ODBCqdmx.db, namesSql, values); });
+        QVariantList numberValues{contact->text(0)};
+        numberValues += visible;
+        f.rawNumbers = Best(3, [&] {
+            return TimeRawStatement(dm.ODBCqdmx.db, numbersSql + condition + QStringLiteral(" order by B.qdindex"),
+                                    numberValues);
+        });
+        // The tree's own reading of the root again, without paint, for the pure comparison.
+        f.readBook = Best(3, [&] {
+                                  tree.Build();
+                                  QElapsedTimer t;
+                                  t.start();
+                                  tree.Load(tree.topLevelItem(qdsend::AddressTree::PhonebookRoot));
+                                  return Ms(t);
+                              });
+        tree.hide();
+    }
+    f.ok = login.ui().prompts().size() == promptsBefore && f.contacts > 0;
+    for (qsizetype i = promptsBefore; i < login.ui().prompts().size(); ++i)
+        std::fprintf(stderr, "tree said: %s\n", qPrintable(login.ui().prompts().at(i).text));
+    return f;
+}
+
+void Print(const char *backend, int contacts, const Figures &f)
+{
+    std::printf("  %s, %d contacts: tree usable in %.1f ms; phonebook root (%d contacts) opened and painted in %.1f ms, "
+                "read in %.1f ms vs raw select %.1f ms (%.2fx; painted %.2fx); one contact opened in %.2f ms (painted) vs raw select %.2f ms; longest stall "
+                "%.1f ms; resident %ld kB\n",
+                backend, contacts, f.usable, f.contacts, f.openBook, f.readBook, f.rawNames, f.readBook / f.rawNames,
+                f.openBook / f.rawNames,
+                f.openContact, f.rawNumbers, f.longestStall, f.rss);
+    std::fflush(stdout);
+}
+
+bool Run(const char *backend)
+{
+    qputenv("QDMX_TEST_BACKEND", backend);
+    std::printf("== %s ==\n", backend);
+    TestDatabase fixture(TestDatabase::Seed::Standard);
+    if (!fixture.isValid()) {
+        std::fprintf(stderr, "%s: %s\n", backend, qPrintable(fixture.error()));
+        return false;
+    }
+    if (!Generate(fixture, 0, SmallContacts))
+        return false;
+    const Figures small = Measure(fixture);
+    Print(backend, SmallContacts, small);
+    if (!Generate(fixture, SmallContacts, LargeContacts))
+        return false;
+    if (fixture.isPostgres())
+        fixture.exec({QStringLiteral("analyze")});
+    const Figures large = Measure(fixture);
+    Print(backend, LargeContacts, large);
+    std::printf("  %s: at %d contacts the tree is usable in %.1f ms (%.2fx the time at %d) and opens the phonebook "
+                "root in %.2fx its raw select (aim <= 1.5); resident memory %+ld kB\n",
+                backend, LargeContacts, large.usable, large.usable / small.usable, SmallContacts,
+                large.readBook / large.rawNames, large.rss - small.rss);
+    std::fflush(stdout);
+    return small.ok && large.ok;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QByteArray which = argc > 1 ? QByteArray(argv[1]) : QByteArray("both");
+    bool ok = true;
+    if (which == "sqlite" || which == "both")
+        ok = Run("sqlite") && ok;
+    if (which == "postgres" || which == "both") {
+        if (qEnvironmentVariable("QDMX_TEST_PGPORT").isEmpty())
+            std::printf("== postgres == skipped: QDMX_TEST_PGPORT is not set\n");
+        else
+            ok = Run("postgres") && ok;
+    }
+    return ok ? 0 : 1;
+}
