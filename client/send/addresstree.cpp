@@ -164,113 +164,72 @@ void AddressTree::showMessage(const QString &text)
     m_dm.Ui().ShowMessage(this, text);
 }
 
-void AddressTree::showFailure(const QString &message, const QString &detail)
+QTreeWidgetItem *AddressTree::numberNode(const QString &text, qlonglong index)
 {
-    qdwidgets::ShowDatabaseError(message, detail, this, m_dm.Ui());
+    QTreeWidgetItem *number = newNode(nullptr, text, NumberNode, false);
+    number->setData(0, IndexRole, index);
+    return number;
 }
 
-// A database failure keeps what was read and is not read again in this build: the message is
-// not repeated at each opening.
-void AddressTree::loadPhonebook(QTreeWidgetItem *root)
+// Reads a node's children from the database, one per row. A failure keeps what was read and is
+// not read again in this build: the message is not repeated at each opening.
+void AddressTree::fillFromQuery(QTreeWidgetItem *node, const QString &sql, const QVariantList &values,
+                                const QString &failure, const std::function<QTreeWidgetItem *(const QSqlQuery &)> &make)
 {
-    QList<QTreeWidgetItem *> contacts;
     QString error;
     bool ok;
     {
         WaitCursor wait;
-        QVariantList values;
-        const QString sql = PhonebookNamesStatement(m_dm, m_scope, &values);
-        ok = qddb::eachRow(
-            m_dm.ODBCqdmx.db, sql, values,
-            [&](const QSqlQuery &q) { contacts << newNode(nullptr, q.value(0).toString(), ContactNode, true); },
-            &error);
-        root->addChildren(contacts);
-        root->setData(0, LoadedRole, true);
-        root->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+        QList<QTreeWidgetItem *> children;
+        ok = qddb::eachRow(m_dm.ODBCqdmx.db, sql, values, [&](const QSqlQuery &q) { children << make(q); }, &error);
+        node->addChildren(children);
+        node->setData(0, LoadedRole, true);
+        node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
     }
     if (!ok)
-        showFailure(PhonebookFailed, error);
+        qdwidgets::ShowDatabaseError(failure, error, this, m_dm.Ui());
+}
+
+void AddressTree::loadPhonebook(QTreeWidgetItem *root)
+{
+    QVariantList values;
+    const QString sql = PhonebookNamesStatement(m_dm, m_scope, &values);
+    fillFromQuery(root, sql, values, PhonebookFailed,
+                  [this](const QSqlQuery &q) { return newNode(nullptr, q.value(0).toString(), ContactNode, true); });
 }
 
 void AddressTree::loadContact(QTreeWidgetItem *contact)
 {
-    QString error;
-    bool ok;
-    {
-        WaitCursor wait;
-        QVariantList values{contact->text(0)};
-        const QString sql = QStringLiteral("select B.qdindex, B.qdnumfax, B.qddest, B.qdbranch") + BookJoin
-                            + QStringLiteral(" and A.qdname = ? and ") + visibleCondition(m_dm, m_scope, &values)
-                            + QStringLiteral(" order by B.qdindex");
-        QList<QTreeWidgetItem *> numbers;
-        ok = qddb::eachRow(
-            m_dm.ODBCqdmx.db, sql, values,
-            [&](const QSqlQuery &q) {
-                QTreeWidgetItem *number = newNode(
-                    nullptr, NumberLabel(m_flavour, q.value(1).toString(), q.value(2).toString(), q.value(3).toString()),
-                    NumberNode, false);
-                number->setData(0, IndexRole, q.value(0).toLongLong());
-                numbers << number;
-            },
-            &error);
-        contact->addChildren(numbers);
-        contact->setData(0, LoadedRole, true);
-        contact->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
-    }
-    if (!ok)
-        showFailure(PhonebookFailed, error);
+    QVariantList values{contact->text(0)};
+    const QString sql = QStringLiteral("select B.qdindex, B.qdnumfax, B.qddest, B.qdbranch") + BookJoin
+                        + QStringLiteral(" and A.qdname = ? and ") + visibleCondition(m_dm, m_scope, &values)
+                        + QStringLiteral(" order by B.qdindex");
+    fillFromQuery(contact, sql, values, PhonebookFailed, [this](const QSqlQuery &q) {
+        return numberNode(NumberLabel(m_flavour, q.value(1).toString(), q.value(2).toString(), q.value(3).toString()),
+                          q.value(0).toLongLong());
+    });
 }
 
 void AddressTree::loadLists(QTreeWidgetItem *root)
 {
-    QString error;
-    bool ok;
-    {
-        WaitCursor wait;
-        QVariantList values;
-        const QString sql = QStringLiteral("select distinct A.qdname") + ListJoin + QStringLiteral(" and ")
-                            + visibleCondition(m_dm, m_scope, &values) + QStringLiteral(" order by A.qdname");
-        QList<QTreeWidgetItem *> lists;
-        ok = qddb::eachRow(
-            m_dm.ODBCqdmx.db, sql, values,
-            [&](const QSqlQuery &q) { lists << newNode(nullptr, q.value(0).toString(), ContactNode, true); }, &error);
-        root->addChildren(lists);
-        root->setData(0, LoadedRole, true);
-        root->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
-    }
-    if (!ok)
-        showFailure(ListsFailed, error);
+    QVariantList values;
+    const QString sql = QStringLiteral("select distinct A.qdname") + ListJoin + QStringLiteral(" and ")
+                        + visibleCondition(m_dm, m_scope, &values) + QStringLiteral(" order by A.qdname");
+    fillFromQuery(root, sql, values, ListsFailed,
+                  [this](const QSqlQuery &q) { return newNode(nullptr, q.value(0).toString(), ContactNode, true); });
 }
 
 void AddressTree::loadList(QTreeWidgetItem *list)
 {
-    QString error;
-    bool ok;
-    {
-        WaitCursor wait;
-        QVariantList values{list->text(0)};
-        const QString sql = QStringLiteral("select B.qdindex, C.qdnumfax, C.qddest, C.qdbranch, C.qdname") + ListJoin
-                            + QStringLiteral(" and A.qdname = ? and ") + visibleCondition(m_dm, m_scope, &values)
-                            + QStringLiteral(" order by C.qdname, B.qdindex");
-        QList<QTreeWidgetItem *> members;
-        ok = qddb::eachRow(
-            m_dm.ODBCqdmx.db, sql, values,
-            [&](const QSqlQuery &q) {
-                QTreeWidgetItem *member =
-                    newNode(nullptr,
-                            MemberLabel(m_flavour, q.value(4).toString(), q.value(1).toString(), q.value(2).toString(),
-                                        q.value(3).toString()),
-                            NumberNode, false);
-                member->setData(0, IndexRole, q.value(0).toLongLong());
-                members << member;
-            },
-            &error);
-        list->addChildren(members);
-        list->setData(0, LoadedRole, true);
-        list->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
-    }
-    if (!ok)
-        showFailure(ListsFailed, error);
+    QVariantList values{list->text(0)};
+    const QString sql = QStringLiteral("select B.qdindex, C.qdnumfax, C.qddest, C.qdbranch, C.qdname") + ListJoin
+                        + QStringLiteral(" and A.qdname = ? and ") + visibleCondition(m_dm, m_scope, &values)
+                        + QStringLiteral(" order by C.qdname, B.qdindex");
+    fillFromQuery(list, sql, values, ListsFailed, [this](const QSqlQuery &q) {
+        return numberNode(MemberLabel(m_flavour, q.value(4).toString(), q.value(1).toString(), q.value(2).toString(),
+                                      q.value(3).toString()),
+                          q.value(0).toLongLong());
+    });
 }
 
 // The address book and the external sources: a failure leaves the node empty and closed, and the

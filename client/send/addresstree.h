@@ -13,7 +13,10 @@
 #include <QTreeWidget>
 #include <QVariantList>
 
+#include <functional>
+
 class QMimeData;
+class QSqlQuery;
 class TDmDB;
 
 namespace qdsend {
@@ -82,7 +85,9 @@ private:
     void loadOutlook(QTreeWidgetItem *root);
     void loadExternal(QTreeWidgetItem *root, int number);
     void showMessage(const QString &text);
-    void showFailure(const QString &message, const QString &detail);
+    QTreeWidgetItem *numberNode(const QString &text, qlonglong index);
+    void fillFromQuery(QTreeWidgetItem *node, const QString &sql, const QVariantList &values, const QString &failure,
+                       const std::function<QTreeWidgetItem *(const QSqlQuery &)> &make);
 
     TDmDB &m_dm;
     Flavour m_flavour;

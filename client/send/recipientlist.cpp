@@ -47,7 +47,7 @@ protected:
         }
         QListWidget::keyPressEvent(event);
     }
-    void dragEnterEvent(QDragEnterEvent *event) override
+    void acceptIfOurs(QDropEvent *event) const
     {
         if (dropped(event)) {
             event->setDropAction(Qt::CopyAction);
@@ -56,15 +56,8 @@ protected:
             event->ignore();
         }
     }
-    void dragMoveEvent(QDragMoveEvent *event) override
-    {
-        if (dropped(event)) {
-            event->setDropAction(Qt::CopyAction);
-            event->accept();
-        } else {
-            event->ignore();
-        }
-    }
+    void dragEnterEvent(QDragEnterEvent *event) override { acceptIfOurs(event); }
+    void dragMoveEvent(QDragMoveEvent *event) override { acceptIfOurs(event); }
     void dropEvent(QDropEvent *event) override
     {
         QTreeWidgetItem *item = dropped(event);
