@@ -159,47 +159,24 @@ void Print(const char *backend, int contacts, const Figures &f)
 
 bool Run(const char *backend)
 {
-    qputenv("QDMX_TEST_BACKEND", backend);
-    std::printf("== %s ==\n", backend);
-    TestDatabase fixture(TestDatabase::Seed::Standard);
-    if (!fixture.isValid()) {
-        std::fprintf(stderr, "%s: %s\n", backend, qPrintable(fixture.error()));
-        return false;
-    }
-    if (!Generate(fixture, 0, SmallContacts))
-        return false;
-    const Figures small = Measure(fixture);
-    Print(backend, SmallContacts, small);
-    if (!Generate(fixture, SmallContacts, LargeContacts))
-        return false;
-    if (fixture.isPostgres())
-        fixture.exec({QStringLiteral("analyze")});
-    const Figures large = Measure(fixture);
-    Print(backend, LargeContacts, large);
+    Figures small, large;
+    const bool ok = MeasureAtSizes(backend, SmallContacts, LargeContacts, [&](const TestDatabase &fixture, int contacts) {
+        Figures &f = contacts == SmallContacts ? small : large;
+        f = Measure(fixture);
+        Print(backend, contacts, f);
+        return f.ok;
+    });
     std::printf("  %s: at %d contacts the list reads its first screen in %.2fx the raw page and its search in %.2fx "
                 "(aim <= 1.5); first rows %.2fx the time at %d contacts; resident memory %+ld kB\n",
                 backend, LargeContacts, large.listRead / large.rawPage, large.listSearch / large.rawSearch,
                 large.firstRows / small.firstRows, SmallContacts, large.rss - small.rss);
     std::fflush(stdout);
-    return small.ok && large.ok;
+    return ok;
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const QByteArray which = argc > 1 ? QByteArray(argv[1]) : QByteArray("both");
-    bool ok = true;
-    if (which == "sqlite" || which == "both")
-        ok = Run("sqlite") && ok;
-    if (which == "postgres" || which == "both") {
-        if (qEnvironmentVariable("QDMX_TEST_PGPORT").isEmpty())
-            std::printf("== postgres == skipped: QDMX_TEST_PGPORT is not set\n");
-        else
-            ok = Run("postgres") && ok;
-    }
-    return ok ? 0 : 1;
+    return PhonebookBenchMain(argc, argv, Run);
 }

@@ -1,5 +1,7 @@
 #include "phonebookgen.h"
 
+#include <QApplication>
+
 #include <cstdio>
 
 namespace qdbench {
@@ -46,6 +48,45 @@ bool Generate(const TestDatabase &fixture, int first, int last)
         return false;
     }
     return true;
+}
+
+bool MeasureAtSizes(const char *backend, int small, int large,
+                    const std::function<bool(const TestDatabase &fixture, int contacts)> &atSize)
+{
+    qputenv("QDMX_TEST_BACKEND", backend);
+    std::printf("== %s ==\n", backend);
+    TestDatabase fixture(TestDatabase::Seed::Standard);
+    if (!fixture.isValid()) {
+        std::fprintf(stderr, "%s: %s\n", backend, qPrintable(fixture.error()));
+        return false;
+    }
+    if (!Generate(fixture, 0, small))
+        return false;
+    const bool smallOk = atSize(fixture, small);
+    if (!Generate(fixture, small, large))
+        return false;
+    if (fixture.isPostgres())
+        fixture.exec({QStringLiteral("analyze")});
+    const bool largeOk = atSize(fixture, large);
+    return smallOk && largeOk;
+}
+
+int PhonebookBenchMain(int argc, char *argv[], const std::function<bool(const char *backend)> &run)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QByteArray which = argc > 1 ? QByteArray(argv[1]) : QByteArray("both");
+    bool ok = true;
+    if (which == "sqlite" || which == "both")
+        ok = run("sqlite") && ok;
+    if (which == "postgres" || which == "both") {
+        if (qEnvironmentVariable("QDMX_TEST_PGPORT").isEmpty())
+            std::printf("== postgres == skipped: QDMX_TEST_PGPORT is not set\n");
+        else
+            ok = run("postgres") && ok;
+    }
+    return ok ? 0 : 1;
 }
 
 } // namespace qdbench
