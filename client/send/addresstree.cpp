@@ -87,7 +87,8 @@ AddressTree::AddressTree(TDmDB &dm, Flavour flavour, QWidget *parent)
     setDragDropMode(QAbstractItemView::DragOnly);
     setDefaultDropAction(Qt::CopyAction);
     setUniformRowHeights(true);
-    // Opening a node (also by a double click) reads its children.
+    // Opening a node reads its children; a double click opens a node that shows it can be opened,
+    // so it reads them too.
     connect(this, &QTreeWidget::itemExpanded, this, &AddressTree::Load);
 }
 

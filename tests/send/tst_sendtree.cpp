@@ -281,8 +281,13 @@ void TestSendTree::outlookAndExternalSources()
     AddressTree fax(*m_dm, Flavour::Fax);
     fax.Build();
     fax.show();
+    // A double click on the root reads the address book.
     QTreeWidgetItem *outlook = fax.topLevelItem(AddressTree::OutlookRoot);
-    outlook->setExpanded(true);
+    // (the events of a real double click: a click, then the double click)
+    const QPoint at = fax.visualItemRect(outlook).center();
+    QTest::mouseClick(fax.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(fax.viewport(), Qt::LeftButton, {}, at);
+    QVERIFY(outlook->isExpanded());
     QCOMPARE(texts(outlook), (QStringList{"Rossi Mario", "Verdi Anna"}));
     QCOMPARE(texts(outlook->child(0)), (QStringList{"051 111", "051 222", "m@a.it"}));
     QCOMPARE(lines(fax.recipientsOf(outlook->child(0))), (QStringList{"051 111|0", "051 222|0", "m@a.it|0"}));
