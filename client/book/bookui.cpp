@@ -1,10 +1,12 @@
 #include "bookui.h"
 
+#include "formlook.h"
 #include "lookupwidgets.h"
 #include "programicons.h"
 #include "uiservices.h"
 
 #include <QBoxLayout>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QToolButton>
 
@@ -36,6 +38,21 @@ QList<QRadioButton *> scopeButtons(QWidget *parent, QBoxLayout *layout, int coun
     for (int i = 0; i < count; ++i)
         buttons << radioChoice(parent, layout, ScopeChoices[i].name, ScopeChoices[i].caption);
     return buttons;
+}
+
+void showStoredKey(const qddb::OwnedKey &key, QLineEdit *name, const QList<QRadioButton *> &scopes, QLineEdit *owner)
+{
+    name->setText(key.name);
+    name->setReadOnly(true);
+    qdform::SetSilver(name, true);
+    for (int i = 0; i < scopes.size(); ++i) {
+        scopes[i]->setEnabled(false);
+        if (key.tyown == QLatin1String(ScopeChoices[i].scope)) {
+            const QSignalBlocker quiet(scopes[i]);
+            scopes[i]->setChecked(true);
+        }
+    }
+    owner->setText(key.owner);
 }
 
 void showFailures(const qddb::ChangeResult &result, QWidget *parent, QDUiServices &ui)

@@ -13,6 +13,7 @@ class QToolButton;
 class QWidget;
 class QBoxLayout;
 class QLayout;
+class QLineEdit;
 
 namespace qdbook {
 
@@ -38,6 +39,10 @@ QRadioButton *radioChoice(QWidget *parent, QLayout *layout, const char *name, co
 
 // Radio buttons for the first `count` choices (3: without "Tutto"), added to `layout`.
 QList<QRadioButton *> scopeButtons(QWidget *parent, QBoxLayout *layout, int count = 4);
+
+// A stored row's key, which no longer changes: the name read-only and silver, the scope choices
+// (as made by scopeButtons) disabled with the stored one checked, the owner shown.
+void showStoredKey(const qddb::OwnedKey &key, QLineEdit *name, const QList<QRadioButton *> &scopes, QLineEdit *owner);
 
 // Each message of a failed change in its own box; the details on stderr.
 void showFailures(const qddb::ChangeResult &result, QWidget *parent, QDUiServices &ui);

@@ -16,15 +16,13 @@ constexpr int MaxPagesKept = 16;
 bool readCount(const qddb::QDDatabase &db, const QString &sql, const QVariantList &values, int *count,
                QString *detail)
 {
-    QSqlQuery q(db.db);
-    if (!qddb::execBound(q, sql, values, detail))
+    bool counted = false;
+    if (!qddb::eachRow(db.db, sql, values, [&](const QSqlQuery &q) { *count = q.value(0).toInt(), counted = true; },
+                       detail))
         return false;
-    if (!q.next()) {
-        *detail = q.lastError().isValid() ? qddb::errorText(q) : QStringLiteral("no count");
-        return false;
-    }
-    *count = q.value(0).toInt();
-    return true;
+    if (!counted)
+        *detail = QStringLiteral("no count");
+    return counted;
 }
 
 } // namespace

@@ -163,18 +163,8 @@ bool TfmBookDett::SetContact(const qddb::OwnedKey &key)
         return false;
     const qddb::ContactHead &head = *read.value;
     m_mode = QStringLiteral("MOD");
-    m_name->setText(head.key.name);
-    m_name->setReadOnly(true);
-    qdform::SetSilver(m_name, true);
     m_scope = head.key.tyown;
-    for (int i = 0; i < m_scopes.size(); ++i) {
-        m_scopes[i]->setEnabled(false);
-        if (m_scope == QLatin1String(ScopeChoices[i].scope)) {
-            const QSignalBlocker quiet(m_scopes[i]);
-            m_scopes[i]->setChecked(true);
-        }
-    }
-    m_owner->setText(head.key.owner);
+    showStoredKey(head.key, m_name, m_scopes, m_owner);
     m_company->setText(head.company);
     m_phone->setText(head.phone);
     m_routing->setValues(head.user, head.rule, head.remote);

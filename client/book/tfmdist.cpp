@@ -213,18 +213,8 @@ bool TfmDist::SetList(const qddb::OwnedKey &key, const QString &mode)
 // The stored name, scope and owner, which no longer change.
 void TfmDist::showStored(const qddb::DistHead &head)
 {
-    m_name->setText(head.key.name);
-    m_name->setReadOnly(true);
-    qdform::SetSilver(m_name, true);
     m_scope = head.key.tyown;
-    for (int i = 0; i < m_scopes.size(); ++i) {
-        m_scopes[i]->setEnabled(false);
-        if (m_scope == QLatin1String(ScopeChoices[i].scope)) {
-            const QSignalBlocker quiet(m_scopes[i]);
-            m_scopes[i]->setChecked(true);
-        }
-    }
-    m_owner->setText(head.key.owner);
+    showStoredKey(head.key, m_name, m_scopes, m_owner);
 }
 
 void TfmDist::scopeChosen(const QString &scope)
