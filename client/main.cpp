@@ -2,9 +2,9 @@
 #include "commandline.h"
 #include "dmdb.h"
 #include "qtuiservices.h"
-#include "sendmode.h"
 #include "startup.h"
 #include "tfmlistfax.h"
+#include "tfmsendfax.h"
 
 #include <QApplication>
 #include <QProcessEnvironment>
@@ -65,11 +65,14 @@ int main(int argc, char *argv[])
         window.show();
         return app.exec();
     }
-    case qdcore::StartupResult::Next::SendWindow:
-        // The document stays in the group until the send-fax window can send it.
-        qdcore::ShowSendWindowPending(dm);
+    case qdcore::StartupResult::Next::SendWindow: {
+        // The send-fax window on the print group is the run's main window; closing it ends the
+        // run (the configuration stored, the connection closed, the temporary files deleted).
+        qdsend::TfmSendFax window(dm, QStringLiteral("G"));
+        ui.Exec(window);
         qdcore::EndRun(dm);
         return 0;
+    }
     case qdcore::StartupResult::Next::Quit:
         break;
     }

@@ -75,6 +75,10 @@ struct RunState {
     QString ExtProgram;
     QList<ExternalSource> ExternalSources;
 
+    // The send window's voice message: made on first use, kept for the whole run so that a
+    // message recorded once is offered again at the next opening.
+    QString VoiceFile;
+
     // The program.
     QString AppCaption = QStringLiteral("QDMX - fax, SMS, mail & voice");
     QString OsName;

@@ -101,6 +101,21 @@ bool FileSendDocument(const RunState &state, bool newGroup, QString *error)
     return true;
 }
 
+void EmptyGroup(const RunState &state, const QStringList &group)
+{
+    // Only plain file names of the working directory are deleted.
+    for (const QString &line : group) {
+        const QString name = documentName(line);
+        if (!qdutil::IsBareFileName(name)) {
+            qWarning().noquote() << "group: not a document of the working directory:" << name;
+            continue;
+        }
+        QFile::remove(state.WorkFile(name));
+    }
+    if (!qdutil::SaveListToFile(state.GroupFile, {}))
+        qWarning().noquote() << "group: cannot empty" << state.GroupFile;
+}
+
 bool HandOverGroup(TDmDB &dm)
 {
     QStringList group;
@@ -138,26 +153,11 @@ bool HandOverGroup(TDmDB &dm)
         return false;
     }
 
-    // Empty the group. Only plain file names of the working directory are deleted.
-    for (const QString &line : std::as_const(group)) {
-        const QString name = documentName(line);
-        if (!qdutil::IsBareFileName(name)) {
-            qWarning().noquote() << "hand-over: not a document of the working directory:" << name;
-            continue;
-        }
-        QFile::remove(dm.WorkFile(name));
-    }
-    if (!qdutil::SaveListToFile(dm.GroupFile, {}))
-        qWarning().noquote() << "hand-over: cannot empty" << dm.GroupFile;
+    EmptyGroup(dm, group);
 
     if (!dm.ExtProgram.isEmpty())
         dm.Ui().OpenWithDesktop(dm.ExtProgram);
     return true;
-}
-
-void ShowSendWindowPending(TDmDB &dm)
-{
-    dm.Ui().ShowMessage(nullptr, SendWindowPendingMessage);
 }
 
 } // namespace qdcore

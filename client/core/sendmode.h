@@ -8,16 +8,13 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class TDmDB;
 
 namespace qdcore {
 
 struct RunState;
-
-// Shown when the user chose to send the group, until the program has its send-fax window.
-inline const QString SendWindowPendingMessage =
-    QStringLiteral("La finestra di invio fax non è ancora disponibile: il documento resta nel gruppo.");
 
 // Shown when the hand-over to the external program could not be completed (details on stderr).
 inline const QString HandOverErrorMessage =
@@ -33,15 +30,15 @@ bool FileSendDocument(const RunState &state, bool newGroup, QString *error = nul
 // Documents in the group: the lines of the group file (0 when it cannot be read).
 int GroupDocumentCount(const RunState &state);
 
+// Empties the group whose lines are given: deletes their documents from the working directory
+// and rewrites the group file empty.
+void EmptyGroup(const RunState &state, const QStringList &group);
+
 // Hands the group over to the external program configured in the local settings (ExtBase,
 // ExtProgram): the server joins the group into one TIFF, which is copied to ExtBase + K + ".tif"
 // in the working directory and listed as "file" + K in ExtBase + ".txt" (K = lines of that list
 // + 1); then the group is emptied and ExtProgram, when set, is opened with the desktop. Needs the
 // server connection. False when the join or the copy failed: the group then stays as it was.
 bool HandOverGroup(TDmDB &dm);
-
-// The user chose to send the group: says that the send-fax window is not available yet. The
-// group keeps the document for a later send.
-void ShowSendWindowPending(TDmDB &dm);
 
 } // namespace qdcore

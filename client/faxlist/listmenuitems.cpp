@@ -81,8 +81,8 @@ const QList<ListMenuItem> &listMenuItems()
             {M::User, "miImport", "Import da Outlook/ODBC", &W::openImport, modify},
             sep({M::User, "miStatus", "Status e Code"}),
             {M::User, "miAzzeraGruppo", "Azzera gruppo", &W::clearGroup},
-            {M::User, "miInviaFax", "Invia Fax"},
-            {M::User, "miInviaSMS", "Invia SMS", nullptr, {false, false, false, "SMS"}},
+            {M::User, "miInviaFax", "Invia Fax", &W::openSendFax},
+            {M::User, "miInviaSMS", "Invia SMS", &W::openSendSms, {false, false, false, "SMS"}},
             {M::User, "miMessaggi", "Messaggi"},
             sep({M::User, "miReport", "Report", nullptr, modify}),
 

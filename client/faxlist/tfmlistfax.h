@@ -165,6 +165,8 @@ private:
     void openIdentifierSearch();
     void openImport();
     void openCovers();
+    void openSendFax();
+    void openSendSms();
     void openLocalIniFile();
     void openServerIniFile();
     void clearGroup();

@@ -22,7 +22,10 @@
 #include "tfmlistbook.h"
 #include "tfmlistdist.h"
 #include "tfmlocalini.h"
+#include "sendmode.h"
 #include "tfmparameters.h"
+#include "tfmsendfax.h"
+#include "tfmsendsms.h"
 #include "tfmtestbook.h"
 #include "tfmuseralone.h"
 
@@ -299,6 +302,21 @@ void TfmListFax::openImport()
 void TfmListFax::openCovers()
 {
     qdcover::TfmListCover window(m_dm, this);
+    m_dm.Ui().Exec(window);
+}
+
+// "Invia Fax": the print group's documents when there are any, else a fax of the cover page.
+void TfmListFax::openSendFax()
+{
+    const QString mode = qdcore::GroupDocumentCount(m_dm) > 0 ? QStringLiteral("G") : QStringLiteral("E");
+    qdsend::TfmSendFax window(m_dm, mode, this);
+    m_dm.Ui().Exec(window);
+    updateGroupButtons();
+}
+
+void TfmListFax::openSendSms()
+{
+    qdsend::TfmSendSMS window(m_dm, QString(), this);
     m_dm.Ui().Exec(window);
 }
 

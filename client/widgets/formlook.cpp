@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPalette>
 #include <QPushButton>
 #include <QWidget>
@@ -52,6 +53,14 @@ QHBoxLayout *OkRow(QDialog *dialog, QPushButton *&ok)
     row->addWidget(ok);
     row->addStretch();
     return row;
+}
+
+QLabel *CaptionLabel(const QString &caption, QWidget *field, QWidget *parent)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setBuddy(field);
+    field->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
+    return label;
 }
 
 } // namespace qdform

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <QColor>
+#include <QString>
 
 class QDialog;
 class QHBoxLayout;
+class QLabel;
 class QPushButton;
 class QWidget;
 
@@ -22,5 +24,17 @@ QHBoxLayout *OkCancelRow(QDialog *dialog, QPushButton *&ok, QPushButton *&cancel
 // The closing row of a window with only "OK" (`bbOK`, the default button, which accepts it),
 // centred.
 QHBoxLayout *OkRow(QDialog *dialog, QPushButton *&ok);
+
+// The caption label of a field: the field is its buddy and takes the caption (without its
+// accelerator mark) as accessible name.
+QLabel *CaptionLabel(const QString &caption, QWidget *field, QWidget *parent);
+
+// The widget, with its control name.
+template <typename W>
+W *Named(W *widget, const char *name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
 
 } // namespace qdform

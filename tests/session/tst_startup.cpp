@@ -391,9 +391,8 @@ void TestStartup::sendModeFiling()
         QCOMPARE(dm->User, QStringLiteral("verdi"));
         QCOMPARE(dm->UserType, QStringLiteral("U"));
         QVERIFY(dm->ModifyDenied);
-        // Until the send-fax window exists the run ends here, cleanly.
-        m_ui->expectMessage(qdcore::SendWindowPendingMessage);
-        qdcore::ShowSendWindowPending(*dm);
+        // The send-fax window takes the run from here (tested with the window); the run ends
+        // cleanly.
         qdcore::EndRun(*dm);
         QVERIFY(!dm->Conn.IsConnected());
     } else {

@@ -1,0 +1,215 @@
+// The send-fax dialog's widgets: recipients and the parameter or address box on the left, the
+// document's preview with its switch and the buttons on the right.
+#include "tfmsendfax.h"
+
+#include "addressbox.h"
+#include "dmdb.h"
+#include "formlook.h"
+#include "qdpreview.h"
+#include "recipientlist.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTimeEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace qdsend {
+
+namespace {
+
+QSpinBox *spin(const char *name, int min, int max, QWidget *parent)
+{
+    auto *box = qdform::Named(new QSpinBox(parent), name);
+    box->setRange(min, max);
+    // Changed with the arrows only, as an up-down beside a read-only field.
+    if (auto *edit = box->findChild<QLineEdit *>())
+        edit->setReadOnly(true);
+    return box;
+}
+
+} // namespace
+
+void TfmSendFax::buildWidgets()
+{
+    setObjectName(QStringLiteral("TfmSendFax"));
+    setWindowTitle(QStringLiteral("Invio FAX"));
+    setMinimumSize(MinimumWidth, MinimumHeight);
+
+    // Recipients.
+    gbDest = qdform::Named(new QGroupBox(QStringLiteral(" Destinatari "), this), "gbDest");
+    Recipients = new RecipientList(m_dm.Ui(), gbDest);
+    sbRubrica = qdform::Named(new QToolButton(gbDest), "sbRubrica");
+    sbRubrica->setText(QStringLiteral("&Rubrica"));
+    sbRubrica->setToolTip(QStringLiteral("Rubriche e liste di distribuzione"));
+    sbRubrica->setAccessibleName(QStringLiteral("Rubrica"));
+    auto *destLayout = new QVBoxLayout(gbDest);
+    destLayout->addWidget(Recipients, 1);
+    destLayout->addWidget(sbRubrica, 0, Qt::AlignLeft);
+
+    // The parameters and, in their place on demand, the address tree.
+    gbLista = new AddressBox(m_dm, AddressTree::Flavour::Fax, this);
+    Recipients->setAddressTree(gbLista->tree());
+    m_leftStack = new QStackedWidget(this);
+    m_leftStack->addWidget(buildParameters());
+    m_leftStack->addWidget(gbLista);
+
+    auto *left = new QVBoxLayout;
+    left->addWidget(gbDest, 2);
+    left->addWidget(m_leftStack, 3);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->addLayout(left, 1);
+    layout->addWidget(buildPreviewSide(), 1);
+}
+
+QWidget *TfmSendFax::buildParameters()
+{
+    gbParamFax = qdform::Named(new QGroupBox(QStringLiteral(" Parametri Fax "), this), "gbParamFax");
+    QWidget *p = gbParamFax;
+
+    cbxCopertina = qdform::Named(new QCheckBox(QStringLiteral("Copertina"), p), "cbxCopertina");
+    cbCopertina = qdform::Named(new QComboBox(p), "cbCopertina");
+    cbCopertina->setAccessibleName(QStringLiteral("Copertina scelta"));
+    cbxSfondo = qdform::Named(new QCheckBox(QStringLiteral("Sfondo"), p), "cbxSfondo");
+    cbSfondo = qdform::Named(new QComboBox(p), "cbSfondo");
+    cbSfondo->setAccessibleName(QStringLiteral("Sfondo scelto"));
+    cbxVoice = qdform::Named(new QCheckBox(QStringLiteral("Voce"), p), "cbxVoice");
+    bbVoice = qdform::Named(new QToolButton(p), "bbVoice");
+    bbVoice->setIcon(style()->standardIcon(QStyle::SP_MediaVolume));
+    bbVoice->setToolTip(QStringLiteral("Registra il messaggio vocale"));
+    bbVoice->setAccessibleName(QStringLiteral("Registra il messaggio vocale"));
+
+    dtpData = qdform::Named(new QDateEdit(p), "dtpData");
+    dtpData->setCalendarPopup(true);
+    dtpData->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    dtpOra = qdform::Named(new QTimeEdit(p), "dtpOra");
+    dtpOra->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    dtpOra->setAccessibleName(QStringLiteral("Ora spedizione"));
+    eSerie = spin("eSerie", 1, 3, p);
+    eTempt = spin("eTempt", 1, 10, p);
+    TrackBar1 = qdform::Named(new QSlider(Qt::Horizontal, p), "TrackBar1");
+    TrackBar1->setRange(0, 255);
+    Label5 = qdform::Named(new QLabel(p), "Label5");
+    Label5->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("2555")));
+    cbTipoDocu = qdform::Named(new QComboBox(p), "cbTipoDocu");
+    cbTipoSTO = qdform::Named(new QComboBox(p), "cbTipoSTO");
+    cbLinea = qdform::Named(new QComboBox(p), "cbLinea");
+    eEsterno = qdform::Named(new QLineEdit(p), "eEsterno");
+    eOggetto = qdform::Named(new QLineEdit(p), "eOggetto");
+    eDest = qdform::Named(new QLineEdit(p), "eDest");
+    eRep = qdform::Named(new QLineEdit(p), "eRep");
+    Memo1 = qdform::Named(new QPlainTextEdit(p), "Memo1");
+    Memo1->setTabChangesFocus(true);
+
+    auto *grid = new QGridLayout(p);
+    int row = 0;
+    auto *coverRow = new QHBoxLayout;
+    coverRow->addWidget(cbxCopertina);
+    coverRow->addWidget(cbCopertina, 1);
+    coverRow->addWidget(cbxSfondo);
+    coverRow->addWidget(cbSfondo, 1);
+    coverRow->addWidget(cbxVoice);
+    coverRow->addWidget(bbVoice);
+    grid->addLayout(coverRow, row++, 0, 1, 4);
+
+    auto *whenRow = new QHBoxLayout;
+    whenRow->addWidget(dtpData);
+    whenRow->addWidget(dtpOra);
+    whenRow->addStretch(1);
+    grid->addWidget(qdform::CaptionLabel(QStringLiteral("Data/ora spedizione"), dtpData, p), row, 0);
+    grid->addLayout(whenRow, row++, 1, 1, 3);
+
+    grid->addWidget(qdform::CaptionLabel(QStringLiteral("Serie"), eSerie, p), row, 0);
+    grid->addWidget(eSerie, row, 1);
+    grid->addWidget(qdform::CaptionLabel(QStringLiteral("Tentativi"), eTempt, p), row, 2);
+    grid->addWidget(eTempt, row++, 3);
+
+    auto *priorityRow = new QHBoxLayout;
+    priorityRow->addWidget(new QLabel(QStringLiteral("0"), p));
+    priorityRow->addWidget(TrackBar1, 1);
+    priorityRow->addWidget(new QLabel(QStringLiteral("255"), p));
+    priorityRow->addWidget(Label5);
+    grid->addWidget(qdform::CaptionLabel(QStringLiteral("Priorità"), TrackBar1, p), row, 0);
+    grid->addLayout(priorityRow, row++, 1, 1, 3);
+
+    grid->addWidget(qdform::CaptionLabel(QStringLiteral("Catalogo"), cbTipoDocu, p), row, 0);
+    grid->addWidget(cbTipoDocu, row, 1);
+    grid->addWidget(qdform::CaptionLabel(QStringLiteral("Storicizz."), cbTipoSTO, p), row, 2);
+    grid->addWidget(cbTipoSTO, row++, 3);
+
+    grid->addWidget(qdform::CaptionLabel(QStringLiteral("Linea"), cbLinea, p), row, 0);
+    grid->addWidget(cbLinea, row++, 1, 1, 3);
+    grid->addWidget(qdform::CaptionLabel(QStringLiteral("Destinatario"), eEsterno, p), row, 0);
+    grid->addWidget(eEsterno, row++, 1, 1, 3);
+    grid->addWidget(qdform::CaptionLabel(QStringLiteral("Oggetto"), eOggetto, p), row, 0);
+    grid->addWidget(eOggetto, row++, 1, 1, 3);
+    grid->addWidget(qdform::CaptionLabel(QStringLiteral("Alla C.A."), eDest, p), row, 0);
+    grid->addWidget(eDest, row, 1);
+    grid->addWidget(qdform::CaptionLabel(QStringLiteral("Reparto"), eRep, p), row, 2);
+    grid->addWidget(eRep, row++, 3);
+    grid->addWidget(qdform::CaptionLabel(QStringLiteral("Commenti"), Memo1, p), row, 0, Qt::AlignTop);
+    grid->addWidget(Memo1, row++, 1, 1, 3);
+    grid->setRowStretch(row - 1, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    return gbParamFax;
+}
+
+QWidget *TfmSendFax::buildPreviewSide()
+{
+    auto *side = new QWidget(this);
+    QDPreview1 = qdform::Named(new TQDPreview(m_dm.Ui(), side), "QDPreview1");
+    QDPreview1->setAccessibleName(QStringLiteral("Anteprima del documento"));
+    QDPreview1->setMinimumSize(240, 300);
+
+    const auto switchButton = [side](const char *name, const QString &hint, QStyle::StandardPixmap icon) {
+        auto *button = qdform::Named(new QToolButton(side), name);
+        button->setIcon(side->style()->standardIcon(icon));
+        button->setToolTip(hint);
+        button->setAccessibleName(hint);
+        return button;
+    };
+    bbON = switchButton("bbON", QStringLiteral("Disattiva anteprima"), QStyle::SP_DialogYesButton);
+    bbOFF = switchButton("bbOFF", QStringLiteral("Attiva anteprima"), QStyle::SP_DialogNoButton);
+
+    bbStatus = qdform::Named(new QPushButton(QStringLiteral("Status e Code"), side), "bbStatus");
+    bbCover = qdform::Named(new QPushButton(QStringLiteral("Usa come copertina"), side), "bbCover");
+    bbCover->setToolTip(QStringLiteral("Salva come copertina"));
+    bbSpedisci = qdform::Named(new QPushButton(QStringLiteral("Invia"), side), "bbSpedisci");
+    bbSpedisci->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    for (QPushButton *button : {bbStatus, bbCover, bbSpedisci})
+        button->setAutoDefault(false);
+
+    auto *switchRow = new QHBoxLayout;
+    switchRow->addWidget(new QLabel(QStringLiteral("Anteprima"), side));
+    switchRow->addWidget(bbON);
+    switchRow->addWidget(bbOFF);
+    switchRow->addStretch(1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(bbStatus);
+    buttons->addWidget(bbCover);
+    buttons->addStretch(1);
+    buttons->addWidget(bbSpedisci);
+
+    auto *layout = new QVBoxLayout(side);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(QDPreview1, 1);
+    layout->addLayout(switchRow);
+    layout->addLayout(buttons);
+    return side;
+}
+
+} // namespace qdsend

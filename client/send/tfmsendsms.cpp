@@ -1,0 +1,255 @@
+#include "tfmsendsms.h"
+
+#include "addressbox.h"
+#include "dmdb.h"
+#include "formlook.h"
+#include "lookups.h"
+#include "lookupwidgets.h"
+#include "recipientlist.h"
+#include "submission.h"
+
+#include "framing.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTextCursor>
+#include <QTimeEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace qdsend {
+
+namespace {
+
+// The bytes a line takes inside its "comment" command (double quotes travel doubled).
+int wireLength(const QString &line)
+{
+    return int(qdframing::toWire(line).size() + line.count(QLatin1Char('"')));
+}
+
+} // namespace
+
+QString TfmSendSMS::LineLimitMessage()
+{
+    return QStringLiteral("Una riga del messaggio può contenere al massimo %1 caratteri: andare a capo per continuare.")
+        .arg(CommentCapacity());
+}
+
+TfmSendSMS::TfmSendSMS(TDmDB &dm, const QString &text, QWidget *parent) : QDialog(parent), m_dm(dm)
+{
+    buildWidgets();
+    // Creation: nothing to send yet, the default priority, now as the requested time.
+    TrackBar1->setValue(m_dm.UserConfig.DefaultPriority);
+    Label5->setText(QString::number(TrackBar1->value()));
+    const QDateTime now = m_dm.Ui().Now();
+    dtpData->setDate(now.date());
+    dtpOra->setTime(now.time());
+    edCaratteri->setText(QString::number(MaxLength));
+    bbStatus->setEnabled(false);   // the queue status window is not part of this release yet
+    const bool archiving = m_dm.HasModule(QStringLiteral("STO"));
+    cbTipoDocu->setEnabled(archiving);
+    cbTipoSTO->setEnabled(archiving);
+    if (archiving) {
+        qdwidgets::FillCombo(cbTipoDocu, qddb::LoadDocTypes(m_dm.ODBCqdmx), m_dm.Ui());
+        qdwidgets::FillCombo(cbTipoSTO, qddb::LoadTimeTypes(m_dm.ODBCqdmx), m_dm.Ui());
+    }
+
+    connect(TrackBar1, &QSlider::valueChanged, Label5, [this](int value) { Label5->setText(QString::number(value)); });
+    connect(Recipients, &RecipientList::changed, this, &TfmSendSMS::ApplyRules);
+    connect(meMess, &QPlainTextEdit::textChanged, this, &TfmSendSMS::messageChanged);
+    connect(sbRubrica, &QToolButton::clicked, this, [this] { showAddresses(true); });
+    connect(gbLista, &AddressBox::closeRequested, this, [this] { showAddresses(false); });
+    connect(bbSpedisci, &QPushButton::clicked, this, &TfmSendSMS::Send);
+
+    meMess->setPlainText(text);
+    ApplyRules();
+}
+
+TfmSendSMS::~TfmSendSMS() = default;
+
+void TfmSendSMS::buildWidgets()
+{
+    setObjectName(QStringLiteral("TfmSendSMS"));
+    setWindowTitle(QStringLiteral("Invio SMS"));
+    setMinimumSize(MinimumWidth, MinimumHeight);
+
+    gbDest = qdform::Named(new QGroupBox(QStringLiteral(" Destinatari "), this), "gbDest");
+    Recipients = new RecipientList(m_dm.Ui(), gbDest);
+    sbRubrica = qdform::Named(new QToolButton(gbDest), "sbRubrica");
+    sbRubrica->setText(QStringLiteral("&Rubrica"));
+    sbRubrica->setToolTip(QStringLiteral("Rubriche e liste di distribuzione"));
+    sbRubrica->setAccessibleName(QStringLiteral("Rubrica"));
+    auto *destLayout = new QVBoxLayout(gbDest);
+    destLayout->addWidget(Recipients, 1);
+    destLayout->addWidget(sbRubrica, 0, Qt::AlignLeft);
+
+    gbSMS = qdform::Named(new QGroupBox(QStringLiteral("Parametri SMS "), this), "gbSMS");
+    meMess = qdform::Named(new QPlainTextEdit(gbSMS), "meMess");
+    meMess->setTabChangesFocus(true);
+    edCaratteri = qdform::Named(new QLineEdit(gbSMS), "edCaratteri");
+    edCaratteri->setReadOnly(true);
+    qdform::SetSilver(edCaratteri, true);
+    edCaratteri->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
+    lbLimite = qdform::Named(new QLabel(gbSMS), "lbLimite");
+    lbLimite->setWordWrap(true);
+    lbLimite->setStyleSheet(QStringLiteral("color: #a00000"));
+    TrackBar1 = qdform::Named(new QSlider(Qt::Horizontal, gbSMS), "TrackBar1");
+    TrackBar1->setRange(0, 255);
+    Label5 = qdform::Named(new QLabel(gbSMS), "Label5");
+    Label5->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("2555")));
+    dtpData = qdform::Named(new QDateEdit(gbSMS), "dtpData");
+    dtpData->setCalendarPopup(true);
+    dtpData->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    dtpOra = qdform::Named(new QTimeEdit(gbSMS), "dtpOra");
+    dtpOra->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    dtpOra->setAccessibleName(QStringLiteral("Ora spedizione"));
+    cbTipoDocu = qdform::Named(new QComboBox(gbSMS), "cbTipoDocu");
+    cbTipoSTO = qdform::Named(new QComboBox(gbSMS), "cbTipoSTO");
+
+    auto *grid = new QGridLayout(gbSMS);
+    int row = 0;
+    grid->addWidget(qdform::CaptionLabel(QStringLiteral("Messaggio"), meMess, gbSMS), row++, 0, 1, 2);
+    grid->addWidget(meMess, row++, 0, 1, 2);
+    auto *countRow = new QHBoxLayout;
+    countRow->addWidget(qdform::CaptionLabel(QStringLiteral("Caratteri disponibili"), edCaratteri, gbSMS));
+    countRow->addWidget(edCaratteri);
+    countRow->addStretch(1);
+    grid->addLayout(countRow, row++, 0, 1, 2);
+    grid->addWidget(lbLimite, row++, 0, 1, 2);
+    auto *priorityRow = new QHBoxLayout;
+    priorityRow->addWidget(new QLabel(QStringLiteral("0"), gbSMS));
+    priorityRow->addWidget(TrackBar1, 1);
+    priorityRow->addWidget(new QLabel(QStringLiteral("255"), gbSMS));
+    priorityRow->addWidget(Label5);
+    grid->addWidget(qdform::CaptionLabel(QStringLiteral("Priorità"), TrackBar1, gbSMS), row, 0);
+    grid->addLayout(priorityRow, row++, 1);
+    auto *whenRow = new QHBoxLayout;
+    whenRow->addWidget(dtpData);
+    whenRow->addWidget(dtpOra);
+    whenRow->addStretch(1);
+    grid->addWidget(qdform::CaptionLabel(QStringLiteral("Data/ora spedizione"), dtpData, gbSMS), row, 0);
+    grid->addLayout(whenRow, row++, 1);
+    grid->addWidget(qdform::CaptionLabel(QStringLiteral("Catalogo"), cbTipoDocu, gbSMS), row, 0);
+    grid->addWidget(cbTipoDocu, row++, 1);
+    grid->addWidget(qdform::CaptionLabel(QStringLiteral("Storicizz."), cbTipoSTO, gbSMS), row, 0);
+    grid->addWidget(cbTipoSTO, row++, 1);
+    grid->setRowStretch(1, 1);
+    grid->setColumnStretch(1, 1);
+
+    gbLista = new AddressBox(m_dm, AddressTree::Flavour::Sms, this);
+    Recipients->setAddressTree(gbLista->tree());
+    m_leftStack = new QStackedWidget(this);
+    m_leftStack->addWidget(gbSMS);
+    m_leftStack->addWidget(gbLista);
+
+    bbStatus = qdform::Named(new QPushButton(QStringLiteral("&Status e Code"), this), "bbStatus");
+    bbSpedisci = qdform::Named(new QPushButton(QStringLiteral("Invia"), this), "bbSpedisci");
+    bbSpedisci->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    for (QPushButton *button : {bbStatus, bbSpedisci})
+        button->setAutoDefault(false);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(bbStatus);
+    buttons->addStretch(1);
+    buttons->addWidget(bbSpedisci);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(gbDest, 2);
+    layout->addWidget(m_leftStack, 3);
+    layout->addLayout(buttons);
+}
+
+void TfmSendSMS::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    showAddresses(false);
+    ApplyRules();
+}
+
+void TfmSendSMS::showAddresses(bool on)
+{
+    if (on && m_leftStack->currentWidget() != gbLista)
+        gbLista->rebuild();
+    m_leftStack->setCurrentWidget(on ? static_cast<QWidget *>(gbLista) : gbSMS);
+    if (on)
+        gbLista->tree()->setFocus();
+}
+
+void TfmSendSMS::ApplyRules()
+{
+    bbSpedisci->setEnabled(Recipients->count() > 0 && !meMess->toPlainText().isEmpty());
+}
+
+// Keeps the message within 160 characters and each line within what one command carries: a
+// change past either limit is taken back, and the limit is said beside the counter.
+void TfmSendSMS::messageChanged()
+{
+    const QString text = meMess->toPlainText();
+    bool fits = text.size() <= MaxLength;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        fits = fits && wireLength(line) <= CommentCapacity();
+    if (!fits) {
+        const int position = std::min(int(m_accepted.size()), meMess->textCursor().position());
+        const QSignalBlocker block(meMess);
+        meMess->setPlainText(m_accepted);
+        QTextCursor cursor = meMess->textCursor();
+        cursor.setPosition(std::min(position, int(m_accepted.size())));
+        meMess->setTextCursor(cursor);
+        lbLimite->setText(text.size() > MaxLength
+                              ? QStringLiteral("Il messaggio può contenere al massimo %1 caratteri.").arg(MaxLength)
+                              : LineLimitMessage());
+    } else {
+        m_accepted = text;
+        lbLimite->clear();
+    }
+    edCaratteri->setText(QString::number(MaxLength - m_accepted.size()));
+    ApplyRules();
+}
+
+bool TfmSendSMS::Send()
+{
+    if (!bbSpedisci->isEnabled())
+        return false;
+    const ResolvedRecipients resolved = ResolveSmsRecipients(m_dm.ODBCqdmx, m_dm.Scope(), Recipients->recipients());
+    if (resolved.failed()) {
+        qdwidgets::ShowDatabaseError(resolved.message, resolved.detail, this, m_dm.Ui());
+        return false;
+    }
+    SmsJob job;
+    job.recipients = resolved.commands;
+    job.lines = m_accepted.split(QLatin1Char('\n'));
+    job.requested = QDateTime(dtpData->date(), dtpOra->time());
+    job.now = m_dm.Ui().Now();
+    job.priority = TrackBar1->value();
+    if (cbTipoDocu->isEnabled() && cbTipoDocu->currentIndex() >= 0)
+        job.docType = cbTipoDocu->currentText();
+    if (cbTipoSTO->isEnabled() && cbTipoSTO->currentIndex() >= 0)
+        job.timeType = cbTipoSTO->currentText();
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QApplication::processEvents();
+    const SubmitResult result = Submit(m_dm.Conn, SmsSteps(job));
+    QApplication::restoreOverrideCursor();
+    if (!result.ok) {
+        // The dialog stays open with the recipients and the message, to be corrected and sent again.
+        m_dm.Ui().ShowReply(this, QDUiServices::TransmissionErrorCaption, result.lines);
+        m_dm.Conn.ClearReply();
+        return false;
+    }
+    m_dm.Ui().ShowMessage(this, SentMessage);
+    accept();
+    return true;
+}
+
+} // namespace qdsend
