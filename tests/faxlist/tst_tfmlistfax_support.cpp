@@ -75,13 +75,11 @@ QStringList inserts(const QString &table, const HistoryRow *rows, size_t count)
 
 } // namespace
 
-bool ListWinFixture::start(QString *error)
+bool ListWinFixture::start(QString *error, int lineDelayMs)
 {
     m_work = std::make_unique<QTemporaryDir>();
-    // The history stays as written: the server takes up a fax left queued when it starts, and its
-    // simulated line would move that fax (and the change number) under the tests.
     qdserver::Options options = TestServer::testOptions();
-    options.lineDelayMs = 3600 * 1000;
+    options.lineDelayMs = lineDelayMs;
     return m_served.start(error,
                           inserts(QStringLiteral("qdhistory"), Current, std::size(Current))
                               + inserts(QStringLiteral("qdhistorysto"), Historic, std::size(Historic)),

@@ -34,8 +34,12 @@ class QAction;
 class ListWinFixture
 {
 public:
-    // Creates the database with the history above and starts the server on it.
-    bool start(QString *error);
+    // Creates the database with the history above and starts the server on it. By default the
+    // history stays as written: the server takes up a fax left queued when it starts, and its
+    // simulated line would move that fax (and the change number) under the tests; a suite that
+    // sends faxes gives the line a short step instead.
+    static constexpr int StillLine = 3600 * 1000;
+    bool start(QString *error, int lineDelayMs = StillLine);
     void stop();
 
     TestDatabase &database() { return m_served.database(); }
