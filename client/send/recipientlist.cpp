@@ -125,7 +125,10 @@ RecipientList::RecipientList(QDUiServices &ui, QWidget *parent) : QWidget(parent
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_list, 1);
     layout->addLayout(entryRow);
-    layout->addWidget(m_addNode, 0, Qt::AlignLeft);
+    m_buttons = new QHBoxLayout;
+    m_buttons->addWidget(m_addNode);
+    m_buttons->addStretch(1);
+    layout->addLayout(m_buttons);
 
     connect(m_entry, &QLineEdit::textChanged, this, [this](const QString &text) { m_new->setEnabled(!text.isEmpty()); });
     connect(m_entry, &QLineEdit::returnPressed, m_new, &QToolButton::click);
@@ -143,6 +146,11 @@ RecipientList::RecipientList(QDUiServices &ui, QWidget *parent) : QWidget(parent
         if (m_tree)
             addNode(m_tree->currentItem());
     });
+}
+
+void RecipientList::addButton(QWidget *button)
+{
+    m_buttons->insertWidget(0, button);
 }
 
 void RecipientList::setAddressTree(AddressTree *tree)

@@ -8,6 +8,7 @@
 
 #include <QWidget>
 
+class QHBoxLayout;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -48,6 +49,8 @@ public:
     void clear();
 
     QListWidget *listBox() const { return m_list; }
+    // Puts a dialog's own button (its address book switch) beside "Aggiungi".
+    void addButton(QWidget *button);
 
 signals:
     // The lines changed: the dialogs apply their enabling rules.
@@ -62,6 +65,7 @@ private:
     QToolButton *m_new;
     QToolButton *m_remove;
     QPushButton *m_addNode;
+    QHBoxLayout *m_buttons;
 };
 
 } // namespace qdsend

@@ -57,7 +57,7 @@ void TfmSendFax::buildWidgets()
     sbRubrica->setAccessibleName(QStringLiteral("Rubrica"));
     auto *destLayout = new QVBoxLayout(gbDest);
     destLayout->addWidget(Recipients, 1);
-    destLayout->addWidget(sbRubrica, 0, Qt::AlignLeft);
+    Recipients->addButton(sbRubrica);
 
     // The parameters and, in their place on demand, the address tree.
     gbLista = new AddressBox(m_dm, AddressTree::Flavour::Fax, this);
@@ -86,6 +86,10 @@ QWidget *TfmSendFax::buildParameters()
     cbxSfondo = qdform::Named(new QCheckBox(QStringLiteral("Sfondo"), p), "cbxSfondo");
     cbSfondo = qdform::Named(new QComboBox(p), "cbSfondo");
     cbSfondo->setAccessibleName(QStringLiteral("Sfondo scelto"));
+    for (QComboBox *names : {cbCopertina, cbSfondo}) {
+        names->setMinimumContentsLength(12);
+        names->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    }
     cbxVoice = qdform::Named(new QCheckBox(QStringLiteral("Voce"), p), "cbxVoice");
     bbVoice = qdform::Named(new QToolButton(p), "bbVoice");
     bbVoice->setIcon(style()->standardIcon(QStyle::SP_MediaVolume));
@@ -116,14 +120,15 @@ QWidget *TfmSendFax::buildParameters()
 
     auto *grid = new QGridLayout(p);
     int row = 0;
-    auto *coverRow = new QHBoxLayout;
-    coverRow->addWidget(cbxCopertina);
-    coverRow->addWidget(cbCopertina, 1);
-    coverRow->addWidget(cbxSfondo);
-    coverRow->addWidget(cbSfondo, 1);
-    coverRow->addWidget(cbxVoice);
-    coverRow->addWidget(bbVoice);
-    grid->addLayout(coverRow, row++, 0, 1, 4);
+    grid->addWidget(cbxCopertina, row, 0);
+    grid->addWidget(cbCopertina, row, 1);
+    grid->addWidget(cbxSfondo, row, 2);
+    grid->addWidget(cbSfondo, row++, 3);
+    auto *voiceRow = new QHBoxLayout;
+    voiceRow->addWidget(bbVoice);
+    voiceRow->addStretch(1);
+    grid->addWidget(cbxVoice, row, 0);
+    grid->addLayout(voiceRow, row++, 1);
 
     auto *whenRow = new QHBoxLayout;
     whenRow->addWidget(dtpData);
@@ -173,7 +178,7 @@ QWidget *TfmSendFax::buildPreviewSide()
     auto *side = new QWidget(this);
     QDPreview1 = qdform::Named(new TQDPreview(m_dm.Ui(), side), "QDPreview1");
     QDPreview1->setAccessibleName(QStringLiteral("Anteprima del documento"));
-    QDPreview1->setMinimumSize(240, 300);
+    QDPreview1->setMinimumSize(300, 300);
 
     const auto switchButton = [side](const char *name, const QString &hint, QStyle::StandardPixmap icon) {
         auto *button = qdform::Named(new QToolButton(side), name);

@@ -93,7 +93,7 @@ void TfmSendSMS::buildWidgets()
     sbRubrica->setAccessibleName(QStringLiteral("Rubrica"));
     auto *destLayout = new QVBoxLayout(gbDest);
     destLayout->addWidget(Recipients, 1);
-    destLayout->addWidget(sbRubrica, 0, Qt::AlignLeft);
+    Recipients->addButton(sbRubrica);
 
     gbSMS = qdform::Named(new QGroupBox(QStringLiteral("Parametri SMS "), this), "gbSMS");
     meMess = qdform::Named(new QPlainTextEdit(gbSMS), "meMess");
