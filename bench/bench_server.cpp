@@ -11,12 +11,12 @@
 // The ratio printed is the "getrev" p99 under load against the same probe on the idle server,
 // measured in the same run.
 #include "framing.h"
+#include "rawclient.h"
 #include "testdatabase.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -30,105 +30,11 @@
 #include <thread>
 #include <vector>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int ReplyTimeoutSeconds = 15;
 const char *const Users[] = {"mario", "lucia", "anna", "giulia", "capo", "tecnico", "super", "admin"};
-
-// A blocking protocol client on a plain socket, as simple as the desktop client's.
-class Client {
-public:
-    ~Client() { close(); }
-
-    bool connectTo(quint16 port)
-    {
-        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (m_fd < 0)
-            return false;
-        timeval tv{ReplyTimeoutSeconds, 0};
-        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-        ::setsockopt(m_fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
-        int one = 1;
-        ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(port);
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(m_fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) {
-            close();
-            return false;
-        }
-        return true;
-    }
-
-    void close()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
-
-    // One command and its whole reply; false when the reply did not come (time-out, closed).
-    bool command(const QString &text, bool *ok, QStringList *lines = nullptr)
-    {
-        const QByteArray block = qdframing::commandBlock(text);
-        if (!writeAll(block.constData(), block.size()))
-            return false;
-        *ok = false;
-        for (;;) {
-            char buf[qdframing::BlockSize];
-            if (!readAll(buf, sizeof buf))
-                return false;
-            const auto b = qdframing::parseReplyBlock(QByteArray::fromRawData(buf, sizeof buf));
-            *ok = *ok || b.ok;
-            if (lines)
-                *lines << QString::fromLatin1(b.line);
-            if (b.more != 'N')
-                return true;
-        }
-    }
-
-    bool login(const QString &user)
-    {
-        bool ok1 = false, ok2 = false;
-        return command(QStringLiteral(" user ") + user, &ok1) && ok1 && command(QStringLiteral("pass ") + user, &ok2)
-               && ok2;
-    }
-
-private:
-    bool writeAll(const char *p, qsizetype n)
-    {
-        while (n > 0) {
-            const ssize_t w = ::send(m_fd, p, size_t(n), MSG_NOSIGNAL);
-            if (w <= 0)
-                return false;
-            p += w;
-            n -= w;
-        }
-        return true;
-    }
-    bool readAll(char *p, qsizetype n)
-    {
-        while (n > 0) {
-            const ssize_t r = ::recv(m_fd, p, size_t(n), 0);
-            if (r <= 0)
-                return false;
-            p += r;
-            n -= r;
-        }
-        return true;
-    }
-
-    int m_fd = -1;
-};
 
 struct Counters {
     std::atomic<long> submitted{0};      // acknowledged with OK
@@ -144,7 +50,7 @@ void loadClient(int index, quint16 port, Clock::time_point deadline, const QStri
 {
     const QString user = QString::fromLatin1(Users[index % std::size(Users)]);
     while (Clock::now() < deadline) {
-        Client client;
+        qdbench::RawClient client;
         if (!client.connectTo(port) || !client.login(user)) {
             ++c.connectFailures;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -193,7 +99,7 @@ struct Latencies {
 Latencies probe(quint16 port, Clock::time_point deadline)
 {
     Latencies out;
-    Client client;
+    qdbench::RawClient client;
     if (!client.connectTo(port) || !client.login(QStringLiteral("admin"))) {
         out.lost = 1;
         return out;
@@ -212,45 +118,6 @@ Latencies probe(quint16 port, Clock::time_point deadline)
     }
     return out;
 }
-
-struct ServerProcess {
-    QProcess process;
-    quint16 port = 0;
-
-    bool start(const QString &program, const QString &db, const QString &spool, const QStringList &extra)
-    {
-        process.setProgram(program);
-        process.setArguments(QStringList{QStringLiteral("--db"), db, QStringLiteral("--spool"), spool,
-                                         QStringLiteral("--init-schema"), QStringLiteral("--demo-data"),
-                                         QStringLiteral("--line-delay"), QStringLiteral("500")}
-                             + extra);
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start();
-        QElapsedTimer t;
-        t.start();
-        QByteArray out;
-        while (t.elapsed() < 60000 && process.state() != QProcess::NotRunning) {
-            process.waitForReadyRead(200);
-            out += process.readAllStandardOutput();
-            const int at = int(out.indexOf("listening on "));
-            const int end = int(out.indexOf('\n', at));
-            if (at >= 0 && end > at) {
-                port = quint16(out.mid(at, end - at).split(':').last().toUInt());
-                return port != 0;
-            }
-        }
-        return false;
-    }
-    ~ServerProcess()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.terminate();
-            if (!process.waitForFinished(10000))
-                process.kill();
-            process.waitForFinished(5000);
-        }
-    }
-};
 
 // Rows of the history that this run's submissions made, and how many of them the simulated line
 // has not finished yet (queued or in transmission).
@@ -293,7 +160,7 @@ bool run(const QString &program, const QString &backend, int clients, int second
     QString url = database.target().toString();
     if (!database.target().password.isEmpty())
         qputenv("PGPASSWORD", database.target().password.toUtf8());
-    ServerProcess server;
+    qdbench::ServerProcess server;
     if (!server.start(program, url, spool.path(), extra)) {
         std::printf("%-8s %4d clients: the server did not start\n", qPrintable(backend), clients);
         return false;
