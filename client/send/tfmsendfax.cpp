@@ -38,10 +38,6 @@ const QString ModeGroup = QStringLiteral("G");
 const QString ModeEmpty = QStringLiteral("E");
 const QString ModeResend = QStringLiteral("R");
 
-const QString NoVoiceMessage =
-    QStringLiteral("Il messaggio vocale non è stato registrato: registrarlo con il pulsante accanto a \"Voce\" "
-                   "oppure togliere la spunta.");
-
 TQDVisualType visualType(const QString &mode)
 {
     if (mode == QLatin1String("prop"))

@@ -42,6 +42,10 @@ public:
     static inline const QString NoGroupDocumentMessage =
         QStringLiteral("Il documento del gruppo di stampa non è disponibile (unione non riuscita sul server): "
                        "il fax non è stato inviato.");
+    // "Voce" checked without a recording.
+    static inline const QString NoVoiceMessage =
+        QStringLiteral("Il messaggio vocale non è stato registrato: registrarlo con il pulsante accanto a \"Voce\" "
+                       "oppure togliere la spunta.");
 
     static constexpr int MinimumHeight = 570;
     static constexpr int MinimumWidth = 725;

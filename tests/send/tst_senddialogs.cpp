@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -48,6 +49,7 @@ private slots:
     void faxToPhonebookAndTypedNumbers();
     void printGroupSentAndKept();
     void stoppedSubmissionsKeepTheDialog();
+    void voiceMessageAndPlace();
     void smsTextLimits();
     void smsToPhonebookAndTypedNumbers();
 
@@ -363,6 +365,45 @@ void TestSendDialogs::stoppedSubmissionsKeepTheDialog()
     QVERIFY(!other.Send());
     QVERIFY(other.isVisible());
     QCOMPARE(lastFaxId(*dm), last);
+}
+
+// A recorded voice message goes with the fax and is offered again, unchanged, at the next opening
+// in the run; checking "Voce" without a recording says so instead of sending an empty message.
+// Closing keeps the window's place and size in the user's configuration.
+void TestSendDialogs::voiceMessageAndPlace()
+{
+    auto dm = m_fixture.login(*m_ui, QStringLiteral("rossi"));
+    dm->SendFile = tiff(1);
+    const qint64 before = lastFaxId(*dm);
+    {
+        TfmSendFax window(*dm, QStringLiteral("R"));
+        window.show();
+        window.Recipients->add({Recipient{QStringLiteral("051 2222222"), 0}});
+        window.cbxCopertina->setChecked(true);
+        window.cbCopertina->setCurrentIndex(window.cbCopertina->findText(QStringLiteral("Prova")));
+        window.cbxVoice->setChecked(true);
+        m_ui->expectMessage(TfmSendFax::NoVoiceMessage);   // no recording yet
+        QVERIFY(!window.Send());
+        dm->VoiceFile = m_dir.filePath(QStringLiteral("voce.wav"));
+        QFile voice(dm->VoiceFile);
+        QVERIFY(voice.open(QIODevice::WriteOnly) && voice.write(QByteArray(4000, 'v')) == 4000);
+        voice.close();
+        window.move(40, 30);
+        window.resize(900, 700);
+        m_ui->expectMessage(TfmSendFax::SentMessage);
+        QVERIFY(window.Send());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(rowsAfter(*dm, before).size(), 1, 10000);
+    QSqlQuery q(dm->ODBCqdmx.db);
+    QVERIFY(q.exec(QStringLiteral("select qdvoicepath from qdhistory where qdsto = %1").arg(firstIdAfter(*dm, before))));
+    QVERIFY(q.next() && !q.value(0).toString().isEmpty());
+    QVERIFY(dm->UserConfig.Has(QStringLiteral("##SPOS")) && dm->UserConfig.Has(QStringLiteral("##SSIZ")));
+    QCOMPARE(dm->UserConfig.Size(qdcore::UserConfig::SendWindow).Width, 900);
+    // The next opening keeps the recording and its place.
+    TfmSendFax again(*dm, QStringLiteral("R"));
+    again.show();
+    QCOMPARE(again.width(), 900);
+    QCOMPARE(QFileInfo(dm->VoiceFile).size(), 4000);
 }
 
 void TestSendDialogs::smsTextLimits()
