@@ -44,7 +44,7 @@ public:
     bool read(CoverDescription &out, QString *error)
     {
         if (!m_xml.readNextStartElement() || m_xml.name() != QLatin1String("FAXcover"))
-            return fail(error, QStringLiteral("non è una descrizione di copertina"));
+            return m_xml.hasError() ? invalid(error) : fail(error, QStringLiteral("non è una descrizione di copertina"));
         bool haveImage = false;
         while (m_xml.readNextStartElement()) {
             const auto name = m_xml.name();
@@ -53,7 +53,10 @@ public:
                 if (type.compare(QLatin1String("TIF"), Qt::CaseInsensitive) != 0)
                     return fail(error, QStringLiteral("tipo immagine non gestito: ") + type.left(10));
             } else if (name == QLatin1String("Img")) {
-                if (haveImage || !decodeBase64(m_xml.readElementText(), MaxImageBytes, out.image))
+                const QString text = m_xml.readElementText();
+                if (m_xml.hasError())
+                    break;
+                if (haveImage || !decodeBase64(text, MaxImageBytes, out.image))
                     return fail(error, QStringLiteral("immagine assente o troppo grande"));
                 haveImage = true;
             } else if (name == QLatin1String("Font")) {
@@ -69,7 +72,7 @@ public:
                 break;
         }
         if (m_xml.hasError())
-            return fail(error, QStringLiteral("XML non valido (riga %1)").arg(m_xml.lineNumber()));
+            return invalid(error);
         if (!haveImage)
             return fail(error, QStringLiteral("immagine assente"));
         return true;
@@ -151,6 +154,11 @@ private:
             return fail(error, bad + QStringLiteral("riga di commento oltre %1").arg(MaxCommentLines));
         out.fields.append(f);
         return true;
+    }
+
+    bool invalid(QString *error) const
+    {
+        return fail(error, QStringLiteral("XML non valido (riga %1)").arg(m_xml.lineNumber()));
     }
 
     static bool fail(QString *error, const QString &why)
