@@ -12,7 +12,10 @@
 #include <QFile>
 #include <QPainter>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <cmath>
 
 using qdframing::layoutQ;
 using qdframing::layoutQQ;
@@ -114,6 +117,8 @@ class TestDevserverCoverRender : public QObject {
 
 private slots:
     void coverDescriptionPerRecipient();
+    void fieldPlacement_data();
+    void fieldPlacement();
     void storedImages_data();
     void storedImages();
     void unusableCovers_data();
@@ -240,6 +245,70 @@ void TestDevserverCoverRender::coverDescriptionPerRecipient()
              QStringLiteral("L'Òrafo Srl "));
     QCOMPARE(qdserver::coverFieldText(QStringLiteral("Comment2"), {.comments = {"a", "b\tc"}}, 60), QStringLiteral("b c"));
     QCOMPARE(qdserver::coverFieldText(QStringLiteral("Comment3"), {.comments = {"a", "b"}}, 60), QString());
+}
+
+void TestDevserverCoverRender::fieldPlacement_data()
+{
+    QTest::addColumn<QByteArray>("posX");
+    QTest::addColumn<QByteArray>("posY");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QRect>("expected");   // where the black of "HHHH" lies, within 3 pixels
+    // A white fax page shown in the editor's 385 x 521 box at 44.55 box pixels an inch (its
+    // height fills the box): x = posX * 385 / 44.55 * 204, baseline = posY * 521 / 44.55 * 196;
+    // a capital H of DejaVu Sans is 0.729 of the size, in points on the page (size * 196 / 72).
+    const double box = 521 / (2292.0 / 196);
+    auto rect = [box](double x, double y, int size, int chars) {
+        const double px = size * 196 / 72.0;
+        const int left = int(std::lround(x * 385 / box * 204)), base = int(std::lround(y * 521 / box * 196));
+        const int height = int(std::lround(0.729 * px));
+        // "H" advances 0.752 of the size, its stems 0.098 inside each side; pixels are 204/196 wide.
+        const int width = int(std::lround(((chars - 1) * 0.752 + 0.752 - 2 * 0.098) * px * 204 / 196));
+        return QRect(left + int(std::lround(0.098 * px * 204 / 196)), base - height, width, height);
+    };
+    QTest::newRow("comma, 12 points") << QByteArray("0,5") << QByteArray("0,5") << 12 << 10 << rect(0.5, 0.5, 12, 4);
+    QTest::newRow("dot, 24 points") << QByteArray("0.25") << QByteArray("0.75") << 24 << 10 << rect(0.25, 0.75, 24, 4);
+    QTest::newRow("cut to two characters") << QByteArray("0,1") << QByteArray("0,2") << 10 << 2 << rect(0.1, 0.2, 10, 2);
+}
+
+void TestDevserverCoverRender::fieldPlacement()
+{
+    QFETCH(QByteArray, posX);
+    QFETCH(QByteArray, posY);
+    QFETCH(int, size);
+    QFETCH(int, length);
+    QFETCH(QRect, expected);
+    const QByteArray font = readFile(QString::fromLatin1(EmbeddedFont));
+    if (font.isEmpty())
+        QSKIP("DejaVu Sans is not installed");
+    QImage white(1728, 2292, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    const QByteArray xml = description(pageTiff(white),
+                                       {{"Ext", "DejaVu Sans", posX.constData(), posY.constData(), size, length, false, false, false}},
+                                       font);
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("tmp"))));
+    const qdserver::Spool spool(dir.path());
+    const QString path = dir.filePath(QStringLiteral("cover.xml"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(xml) == xml.size());
+    file.close();
+    qdserver::CoverArt cover;
+    QString error;
+    QVERIFY2(cover.load(spool, path, QStringLiteral("XML"), &error), qPrintable(error));
+    qdserver::BilevelPage page;
+    QVERIFY(cover.render({QStringLiteral("HHHH")}, page, &error));
+    QRect found;
+    for (uint32_t y = 0; y < page.length; ++y)
+        for (uint32_t x = 0; x < page.width; ++x)
+            if (black(page, x, y))
+                found |= QRect(int(x), int(y), 1, 1);
+    auto near = [](int a, int b) { return std::abs(a - b) <= 3; };
+    QVERIFY2(near(found.left(), expected.left()) && near(found.right(), expected.right())
+                 && near(found.top(), expected.top()) && near(found.bottom(), expected.bottom()),
+             qPrintable(QStringLiteral("found %1,%2 %3x%4, expected %5,%6 %7x%8")
+                            .arg(found.x()).arg(found.y()).arg(found.width()).arg(found.height())
+                            .arg(expected.x()).arg(expected.y()).arg(expected.width()).arg(expected.height())));
 }
 
 void TestDevserverCoverRender::storedImages_data()
