@@ -310,8 +310,9 @@ bool fillCovers(Database &db, Spool &spool, QString *error)
         return false;
     }
     const QByteArray cover = demoDescription(img.readAll());
-    const QByteArray logo = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 200 60\n"
-                            "/Helvetica-Bold findfont 28 scalefont setfont 10 20 moveto (QDMX Demo) show\n"
+    // A page-sized drawing: the company's name in the top right corner, above the covers' rule.
+    const QByteArray logo = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 595 842\n"
+                            "/Helvetica-Bold findfont 28 scalefont setfont 370 765 moveto (QDMX Demo) show\n"
                             "showpage\n%%EOF\n";
     if (!writeFile(xml, cover) || !writeFile(eps, logo)) {
         *error = QStringLiteral("cannot write the covers");
