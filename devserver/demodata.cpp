@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qdserver {
@@ -214,44 +215,104 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
+// The labels of the "Standard" cover page, one a line of the text page (the first line empty), and
+// the field of the "Aziendale" description that fills each.
+struct CoverLabel {
+    const char *label, *field;
+    int length;
+};
+const CoverLabel StandardLabels[] = {
+    {"", nullptr, 0},           {"Destinatario:", "Ext", 40}, {"Alla C.A.:", "Dest", 40},
+    {"Reparto:", "Branch", 40}, {"Numero fax:", "FaxNum", 30}, {"", nullptr, 0},
+    {"Mittente:", "From", 30},  {"Data e ora:", "Time", 16},  {"Pagine:", "Pages", 4},
+    {"", nullptr, 0},           {"Oggetto:", "Object", 50},   {"Commento:", nullptr, 0},
+};
+
+// A TrueType face of the machine to embed in the demo description; empty when none is found.
+QPair<QString, QByteArray> demoFontFile()
+{
+    const QPair<const char *, const char *> candidates[] = {
+        {"DejaVu Sans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
+        {"Liberation Sans", "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"}};
+    for (const auto &c : candidates) {
+        QFile f(QString::fromLatin1(c.second));
+        if (f.open(QIODevice::ReadOnly))
+            return {QString::fromLatin1(c.first), f.readAll()};
+    }
+    return {};
+}
+
+// The "Aziendale" cover description: the "Standard" page image with a field after each label,
+// positioned as the cover page editor writes them (fractions of its 385 x 521 picture box, with a
+// decimal comma).
+QByteArray demoDescription(const QByteArray &image)
+{
+    const auto font = demoFontFile();
+    const QByteArray face = font.first.isEmpty() ? QByteArray("Arial") : font.first.toLatin1();
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<FAXcover><ImgType>TIF</ImgType><Img>"
+                     + image.toBase64()
+                     + "</Img><Font><FontName>Filler</FontName><FontFile>Filler</FontFile></Font>";
+    if (!font.first.isEmpty())
+        xml += "<Font><FontName>" + face + "</FontName><FontFile>" + font.second.toBase64() + "</FontFile></Font>";
+    xml += "<Variabile><Name>Filler</Name><Font>Filler</Font><FontSize>Filler</FontSize>"
+           "<Length>Filler</Length><PosX>Filler</PosX><PosY>Filler</PosY><Bold>Filler</Bold>"
+           "<Italic>Filler</Italic><Underline>Filler</Underline></Variabile>";
+    // The text page has its lines every 17 points from 725 points above the bottom, at 56 points
+    // from the left; the image is 1728 x 2292 pixels at 204 x 196 dpi, shown in the editor's box
+    // at the scale that fits its height.
+    const double inchesWide = 1728.0 / 204, inchesHigh = 2292.0 / 196;
+    const double box = std::min(385 / inchesWide, 521 / inchesHigh);
+    auto fraction = [](double v) { return QString::number(v, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(',')).toLatin1(); };
+    auto field = [&](const QByteArray &name, double xPt, double baselinePt, int length, bool bold) {
+        xml += "<Variabile><Name>" + name + "</Name><Font>" + face + "</Font><FontSize>12</FontSize><Length>"
+               + QByteArray::number(length) + "</Length><PosX>" + fraction(xPt / 72 * box / 385) + "</PosX><PosY>"
+               + fraction((842 - baselinePt) / 72 * box / 521) + "</PosY><Bold>" + (bold ? "S" : "N")
+               + "</Bold><Italic>N</Italic><Underline>N</Underline><Inter>0</Inter></Variabile>";
+    };
+    int line = 0;
+    for (const CoverLabel &l : StandardLabels) {
+        if (l.field)
+            field(l.field, 160, 725 - 17 * line, l.length, qstrcmp(l.field, "Ext") == 0 || qstrcmp(l.field, "Object") == 0);
+        ++line;
+    }
+    field("FromBranch", 340, 725 - 17 * 6, 30, false);
+    for (int n = 1; n <= 3; ++n)
+        field("Comment" + QByteArray::number(n), 76, 725 - 17 * (line - 1 + n), 70, false);
+    return xml + "</FAXcover>\n";
+}
+
+// The "Carta intestata" background: the company's name and address at the foot of the page, where
+// covers and letters leave room.
+QStringList letterheadLines()
+{
+    QStringList lines;
+    for (int i = 0; i < 38; ++i)
+        lines << QString();
+    return lines << QStringLiteral("QDMX Demo S.r.l.")
+                 << QStringLiteral("Via dell'Esempio 1 - 40100 Bologna - Tel. 051 000000 - Fax 051 000001");
+}
+
 bool fillCovers(Database &db, Spool &spool, QString *error)
 {
     const QString standard = spool.coverPath(QStringLiteral("Standard"), QStringLiteral("TIF"));
     const QString letterhead = spool.coverPath(QStringLiteral("Carta intestata"), QStringLiteral("TIF"));
     const QString xml = spool.coverPath(QStringLiteral("Aziendale"), QStringLiteral("XML"));
     const QString eps = spool.coverPath(QStringLiteral("Logo"), QStringLiteral("EPS"));
-    if (!renderTextPages(spool, {{QStringLiteral("FAX"),
-                                  {QString(), QStringLiteral("Destinatario:"), QStringLiteral("Alla C.A.:"),
-                                   QStringLiteral("Reparto:"), QString(), QStringLiteral("Mittente:"),
-                                   QStringLiteral("Data e ora:"), QStringLiteral("Pagine:"), QString(),
-                                   QStringLiteral("Oggetto:"), QStringLiteral("Commento:")}}},
-                         standard, error)
-        || !renderTextPages(spool, {{QStringLiteral("QDMX Demo S.r.l."),
-                                     {QStringLiteral("Via dell'Esempio 1 - 40100 Bologna"),
-                                      QStringLiteral("Tel. 051 000000 - Fax 051 000001")}}},
-                            letterhead, error))
+    QStringList labels;
+    for (const CoverLabel &l : StandardLabels)
+        labels << QString::fromLatin1(l.label);
+    if (!renderTextPages(spool, {{QStringLiteral("FAX"), labels}}, standard, error)
+        || !renderTextPages(spool, {{QString(), letterheadLines()}}, letterhead, error))
         return false;
     QFile img(standard);
     if (!img.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("cover image");
         return false;
     }
-    QByteArray cover = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<FAXcover><ImgType>TIF</ImgType><Img>"
-                       + img.readAll().toBase64()
-                       + "</Img><Font><FontName>Filler</FontName><FontFile>Filler</FontFile></Font>"
-                         "<Variabile><Name>Filler</Name><Font>Filler</Font><FontSize>Filler</FontSize>"
-                         "<Length>Filler</Length><PosX>Filler</PosX><PosY>Filler</PosY><Bold>Filler</Bold>"
-                         "<Italic>Filler</Italic><Underline>Filler</Underline></Variabile>";
-    const char *vars[][3] = {{"Ext", "0,4", "0,16"}, {"Dest", "0,4", "0,2"}, {"Branch", "0,4", "0,24"},
-                             {"From", "0,4", "0,34"}, {"Time", "0,4", "0,38"}, {"Pages", "0,4", "0,42"},
-                             {"Object", "0,4", "0,5"}, {"Comment1", "0,1", "0,55"}};
-    for (const auto &v : vars)
-        cover += QByteArray("<Variabile><Name>") + v[0] + "</Name><Font>Arial</Font><FontSize>10</FontSize>"
-                 "<Length>40</Length><PosX>" + v[1] + "</PosX><PosY>" + v[2]
-                 + "</PosY><Bold>N</Bold><Italic>N</Italic><Underline>N</Underline><Inter>0</Inter></Variabile>";
-    cover += "</FAXcover>\n";
-    const QByteArray logo = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 200 60\n"
-                            "/Helvetica-Bold findfont 28 scalefont setfont 10 20 moveto (QDMX Demo) show\n"
+    const QByteArray cover = demoDescription(img.readAll());
+    // A page-sized drawing: the company's name in the top right corner, above the covers' rule.
+    const QByteArray logo = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 595 842\n"
+                            "/Helvetica-Bold findfont 28 scalefont setfont 370 765 moveto (QDMX Demo) show\n"
                             "showpage\n%%EOF\n";
     if (!writeFile(xml, cover) || !writeFile(eps, logo)) {
         *error = QStringLiteral("cannot write the covers");

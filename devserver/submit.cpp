@@ -9,12 +9,14 @@
 #include "coverpage.h"
 #include "server.h"
 #include "session.h"
+#include "spool.h"
 #include "tiffpages.h"
 
 #include <QFile>
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 namespace qdserver::handlers {
@@ -40,13 +42,37 @@ QString contactName(Database &db, qint64 index)
     return q.exec() && q.next() ? q.value(0).toString() : QString();
 }
 
-bool coverExists(Database &db, const QString &name, const QString &first)
+// The file type of a stored cover ('T') or background ('F'); empty when there is none.
+QString storedCoverType(Database &db, const QString &name, const QString &first)
 {
     QSqlQuery q(db.db());
-    q.prepare(QStringLiteral("select count(*) from qdcover where qdname = :n and qdfirst = :f"));
+    q.prepare(QStringLiteral("select qdtype from qdcover where qdname = :n and qdfirst = :f"));
     q.bindValue(QStringLiteral(":n"), name);
     q.bindValue(QStringLiteral(":f"), first);
-    return q.exec() && q.next() && q.value(0).toLongLong() > 0;
+    return q.exec() && q.next() ? q.value(0).toString().trimmed() : QString();
+}
+
+// The name of a department, its code when it has none.
+QString departmentName(Database &db, const QString &group)
+{
+    QSqlQuery q(db.db());
+    q.prepare(QStringLiteral("select qddesc from qdgroups where qdgroup = :g"));
+    q.bindValue(QStringLiteral(":g"), group);
+    const QString name = q.exec() && q.next() ? q.value(0).toString().trimmed() : QString();
+    return name.isEmpty() ? group : name;
+}
+
+// A stored cover or background made ready for a submission; false with the reason in problems.
+bool loadCoverArt(const Spool &spool, const QString &name, const QString &type, const QString &what,
+                  std::unique_ptr<CoverArt> &art, QStringList &problems)
+{
+    art = std::make_unique<CoverArt>();
+    QString error;
+    if (art->load(spool, spool.coverPath(name, type), type, &error))
+        return true;
+    problems << QStringLiteral("%1 \"%2\": %3").arg(what, name, error);
+    art.reset();
+    return false;
 }
 
 // A submission on its way to the history, away from its session: a copy of what the session
@@ -57,6 +83,9 @@ struct Outgoing {
     UserInfo user;
     QString kind;              // "F" fax, "S" SMS
     QString comment;           // qdcovcmm
+    QDateTime when = QDateTime::currentDateTime();   // the submission, as rows and covers show it
+    QString coverType, backgroundType;
+    QString senderDepartment;
     QList<Prepared> rows;
     QStringList problems;      // why it is refused
     bool committed = false;
@@ -66,10 +95,14 @@ struct Outgoing {
     void prepare(Database &db)
     {
         const bool fax = kind == QLatin1String("F");
-        if (fax && !sub.cover.isEmpty() && !coverExists(db, sub.cover, QStringLiteral("T")))
+        if (fax && !sub.cover.isEmpty()
+            && (coverType = storedCoverType(db, sub.cover, QStringLiteral("T"))).isEmpty())
             problems << QStringLiteral("copertina sconosciuta: ") + sub.cover;
-        if (fax && !sub.background.isEmpty() && !coverExists(db, sub.background, QStringLiteral("F")))
+        if (fax && !sub.background.isEmpty()
+            && (backgroundType = storedCoverType(db, sub.background, QStringLiteral("F"))).isEmpty())
             problems << QStringLiteral("sfondo sconosciuto: ") + sub.background;
+        if (fax && !sub.cover.isEmpty())
+            senderDepartment = departmentName(db, user.group);
         if (!problems.isEmpty())
             return;
         // Fax ids are taken before the files are written, so the spool names are final; ids lost
@@ -89,7 +122,7 @@ struct Outgoing {
 
     QVariantHash values(Database &db, const Recipient &r) const
     {
-        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime &now = when;
         QString external = r.name;
         if (external.isEmpty())
             external = contactName(db, r.index);
@@ -120,7 +153,9 @@ struct Outgoing {
     }
 
     // The documents of a fax: per recipient its cover page in front of the document (or the
-    // document alone) and its voice message, in the spool under its fax id.
+    // document alone), the background under every page, and its voice message, in the spool
+    // under its fax id. The cover and background are read once; the pages are made one
+    // recipient at a time.
     void build(const Spool &spool)
     {
         TiffInfo doc;
@@ -131,26 +166,31 @@ struct Outgoing {
                 return;
             }
         }
-        const int coverPages = sub.cover.isEmpty() ? 0 : 1;
-        const QDateTime now = QDateTime::currentDateTime();
+        std::unique_ptr<CoverArt> cover, background;
+        if (!sub.cover.isEmpty() && !loadCoverArt(spool, sub.cover, coverType, QStringLiteral("copertina"), cover, problems))
+            return;
+        if (!sub.background.isEmpty()
+            && !loadCoverArt(spool, sub.background, backgroundType, QStringLiteral("sfondo"), background, problems))
+            return;
+        std::function<void(BilevelPage &)> underlay;
+        if (background)
+            underlay = [&background](BilevelPage &page) { background->underlay(page); };
+        const int coverPages = cover ? 1 : 0;
         QString error;
         for (int i = 0; i < rows.size() && error.isEmpty(); ++i) {
             Prepared &p = rows[i];
             const QString target = spool.faxPath(p.sto);
             p.files << target;
             bool ok = true;
-            if (coverPages > 0) {
-                const Recipient &r = sub.recipients[i];
-                const CoverData c{sub.cover,   p.values.value(QStringLiteral("qdext")).toString(),
-                                  r.attention, r.department,
-                                  r.number,    user.fullName,
-                                  user.group,  sub.object,
-                                  sub.comments, doc.pages + coverPages,
-                                  now};
-                std::vector<BilevelPage> cover(1);
-                ok = renderCover(spool, c, cover.front(), &error)
-                     && (sub.faxFile.isEmpty() ? writeBilevelTiff(target, cover, &error)
-                                               : joinTiffs({sub.faxFile}, target, 0, &error, cover));
+            if (cover) {
+                std::vector<BilevelPage> first(1);
+                ok = cover->render(coverData(sub.recipients[i], p, doc.pages + coverPages), first.front(), &error);
+                if (ok && background)
+                    background->underlay(first.front());
+                ok = ok && (sub.faxFile.isEmpty() ? writeBilevelTiff(target, first, &error)
+                                                  : joinTiffs({sub.faxFile}, target, 0, &error, first, underlay));
+            } else if (background) {
+                ok = joinTiffs({sub.faxFile}, target, 0, &error, {}, underlay);
             } else {
                 ok = linkOrCopy(sub.faxFile, target);
             }
@@ -177,6 +217,22 @@ struct Outgoing {
             problems << error;
             removeFiles();
         }
+    }
+
+    CoverData coverData(const Recipient &r, const Prepared &p, int pages) const
+    {
+        CoverData c;
+        c.recipient = p.values.value(QStringLiteral("qdext")).toString();
+        c.attention = r.attention;
+        c.department = r.department;
+        c.faxNumber = r.number;
+        c.sender = user.fullName;
+        c.senderDepartment = senderDepartment;
+        c.object = sub.object;
+        c.comments = sub.comments;
+        c.pages = pages;
+        c.when = when;
+        return c;
     }
 
     // The rows in one transaction (one move of the change counter).

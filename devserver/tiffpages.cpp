@@ -188,8 +188,19 @@ bool readTiffPages(const QString &path, std::vector<BilevelPage> &pages)
     return true;
 }
 
+bool readFirstTiffPage(const QString &path, BilevelPage &page, qint64 maxPixels)
+{
+    TiffPtr in = openTiff(path, "r");
+    uint32_t w = 0, h = 0;
+    if (!in || !TIFFGetField(in.get(), TIFFTAG_IMAGEWIDTH, &w) || !TIFFGetField(in.get(), TIFFTAG_IMAGELENGTH, &h)
+        || qint64(w) * qint64(h) > maxPixels)
+        return false;
+    return readPage(in.get(), page);
+}
+
 bool joinTiffs(const QStringList &inputs, const QString &output, int skipPages, QString *error,
-               const std::vector<BilevelPage> &leading)
+               const std::vector<BilevelPage> &leading,
+               const std::function<void(BilevelPage &)> &eachInputPage)
 {
     // Count first, so every written page carries its number and the total.
     int total = int(leading.size());
@@ -234,6 +245,8 @@ bool joinTiffs(const QStringList &inputs, const QString &output, int skipPages, 
                 *error = QStringLiteral("pagina non leggibile");
                 return false;
             }
+            if (eachInputPage)
+                eachInputPage(page);
             if (!writePage(out.get(), page, written++, total)) {
                 *error = QStringLiteral("impossibile scrivere il documento");
                 return false;

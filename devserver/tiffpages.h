@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace qdserver {
@@ -34,11 +35,15 @@ TiffInfo tiffInfo(const QString &path);
 // Writes to output every page of the inputs, in order, dropping the first skipPages pages of the
 // whole sequence. Bilevel pages are copied line by line; other pages are reduced to black and
 // white. Returns false with *error on an unreadable input, no page left, or a write failure.
-// Pages given in memory (leading) come first, before any page of the inputs.
+// Pages given in memory (leading) come first, before any page of the inputs; eachInputPage, when
+// given, changes every page read from the inputs before it is written.
 bool joinTiffs(const QStringList &inputs, const QString &output, int skipPages, QString *error,
-               const std::vector<BilevelPage> &leading = {});
+               const std::vector<BilevelPage> &leading = {},
+               const std::function<void(BilevelPage &)> &eachInputPage = {});
 
 // Every page of a TIFF, reduced to black and white. False on an unreadable file.
 bool readTiffPages(const QString &path, std::vector<BilevelPage> &pages);
+// The first page only, refused (false) when it has more than maxPixels pixels.
+bool readFirstTiffPage(const QString &path, BilevelPage &page, qint64 maxPixels);
 
 } // namespace qdserver

@@ -2,6 +2,7 @@
 // delete, and the requests it refuses without touching what is stored.
 #include "framing.h"
 #include "serverfixture.h"
+#include "spool.h"
 #include "wireclient.h"
 
 #include <QDir>
@@ -20,9 +21,14 @@ WireReply storeCover(WireClient &c, const QByteArray &data, const QStringList &v
     return c.command(layoutQQ(QStringLiteral("cvstore"), values));
 }
 
+// The files of the covers stored by the test (the fixture's own "Standard" and "Sfondo" aside).
 QStringList coverFiles(ServerFixture *f)
 {
-    return QDir(f->spool() + QStringLiteral("/covers")).entryList(QDir::Files);
+    const qdserver::Spool spool(f->spool());
+    QStringList files = QDir(f->spool() + QStringLiteral("/covers")).entryList(QDir::Files);
+    for (const char *own : {"Standard", "Sfondo"})
+        files.removeAll(QFileInfo(spool.coverPath(QString::fromLatin1(own), QStringLiteral("TIF"))).fileName());
+    return files;
 }
 
 } // namespace

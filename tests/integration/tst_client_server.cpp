@@ -69,6 +69,8 @@ private slots:
         QDir().mkpath(m_dir->filePath(QStringLiteral("spool")));
         m_server = std::make_unique<TestServer>(m_database->target(), m_dir->filePath(QStringLiteral("spool")));
         QVERIFY2(m_server->isListening(), qPrintable(m_server->errorString()));
+        // The seed lists the cover "standard" without its file; the server builds covers from it.
+        QVERIFY(TestServer::writeCoverFile(m_dir->filePath(QStringLiteral("spool")), QStringLiteral("standard")));
         QString error;
         QVERIFY2(m_odbc.open(m_database->odbcConnectionString(), QStringLiteral("integration"), &error), qPrintable(error));
     }

@@ -58,6 +58,9 @@ ServerFixture::ServerFixture(qdserver::Options options)
     m_server = std::make_unique<TestServer>(m_database.target(), spool(), options);
     if (!m_server->isListening())
         m_error = m_server->errorString();
+    else if (!TestServer::writeCoverFile(spool(), QStringLiteral("Standard"))
+             || !TestServer::writeCoverFile(spool(), QStringLiteral("Sfondo")))
+        m_error = QStringLiteral("cannot write the cover files");
 }
 
 ServerFixture::~ServerFixture()

@@ -1,6 +1,8 @@
 #include "testserver.h"
 
 #include "server.h"
+#include "spool.h"
+#include "tiffpages.h"
 
 TestServer::TestServer(const qdschema::Target &target, const QString &spoolDir, qdserver::Options options)
     : m_options(std::move(options))
@@ -28,6 +30,20 @@ qdserver::Options TestServer::testOptions()
     // Tests log in wrongly on purpose, all from one address: no delay unless a test asks for it.
     o.limits.loginDelayMs = 0;
     return o;
+}
+
+bool TestServer::writeCoverFile(const QString &spoolDir, const QString &name)
+{
+    qdserver::BilevelPage page;
+    page.width = 1728;
+    page.length = 600;
+    page.bits.assign(page.rowBytes() * page.length, 0);
+    for (uint32_t y = 0; y < page.length; ++y)
+        for (uint32_t x = 0; x < page.width; ++x)
+            if (y < 8 || y >= page.length - 8 || x < 8 || x >= page.width - 8)
+                page.bits[y * page.rowBytes() + x / 8] |= uint8_t(0x80 >> (x % 8));
+    QString error;
+    return qdserver::writeBilevelTiff(qdserver::Spool(spoolDir).coverPath(name, QStringLiteral("TIF")), {page}, &error);
 }
 
 void TestServer::run()

@@ -28,6 +28,11 @@ public:
     // Defaults for tests: a short simulated line (100 ms per step), no delay after failed logins.
     static qdserver::Options testOptions();
 
+    // Writes a plain framed page as the file of the stored "TIF" cover or background `name`, for
+    // the rows that a test database lists without a file. The server must have started (it
+    // makes the spool's folders).
+    static bool writeCoverFile(const QString &spoolDir, const QString &name);
+
 protected:
     void run() override;
 
