@@ -177,6 +177,18 @@ struct Outgoing {
             underlay = [&background](BilevelPage &page) { background->underlay(page); };
         const int coverPages = cover ? 1 : 0;
         QString error;
+        // The document's pages as every recipient gets them (the background laid under them),
+        // made once: each recipient's file then takes them as they are stored.
+        QString bodyFile;
+        std::vector<EncodedPage> body;
+        if (!sub.faxFile.isEmpty() && (cover || background)) {
+            bodyFile = spool.newTempPath(QStringLiteral(".tif"));
+            if (bodyFile.isEmpty() || !joinTiffs({sub.faxFile}, bodyFile, 0, &error, {}, underlay)
+                || (cover && !readEncodedPages(bodyFile, body))) {
+                if (error.isEmpty())
+                    error = QStringLiteral("impossibile preparare il documento");
+            }
+        }
         for (int i = 0; i < rows.size() && error.isEmpty(); ++i) {
             Prepared &p = rows[i];
             const QString target = spool.faxPath(p.sto);
@@ -188,11 +200,9 @@ struct Outgoing {
                 if (ok && background)
                     background->underlay(first.front());
                 ok = ok && (sub.faxFile.isEmpty() ? writeBilevelTiff(target, first, &error)
-                                                  : joinTiffs({sub.faxFile}, target, 0, &error, first, underlay));
-            } else if (background) {
-                ok = joinTiffs({sub.faxFile}, target, 0, &error, {}, underlay);
+                                                  : writeTiffWithEncoded(target, first, body, &error));
             } else {
-                ok = linkOrCopy(sub.faxFile, target);
+                ok = linkOrCopy(bodyFile.isEmpty() ? sub.faxFile : bodyFile, target);
             }
             if (ok && !sub.voiceFile.isEmpty()) {
                 const QString voicePath = spool.voicePath(p.sto);
@@ -213,6 +223,8 @@ struct Outgoing {
             p.values.insert(QStringLiteral("qdqpwidth"), built.width);
             p.values.insert(QStringLiteral("qdqpres"), built.xres);
         }
+        if (!bodyFile.isEmpty())
+            QFile::remove(bodyFile);
         if (!error.isEmpty()) {
             problems << error;
             removeFiles();

@@ -108,22 +108,28 @@ bool readPage(TIFF *in, Page &page)
     return true;
 }
 
-bool writePage(TIFF *out, const Page &page, int number, int total)
+// The tags of a page as the server writes it: bilevel, G4, one strip.
+void setPageTags(TIFF *out, uint32_t width, uint32_t length, float xres, float yres, int number, int total)
 {
     TIFFSetField(out, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
-    TIFFSetField(out, TIFFTAG_IMAGEWIDTH, page.width);
-    TIFFSetField(out, TIFFTAG_IMAGELENGTH, page.length);
+    TIFFSetField(out, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(out, TIFFTAG_IMAGELENGTH, length);
     TIFFSetField(out, TIFFTAG_BITSPERSAMPLE, 1);
     TIFFSetField(out, TIFFTAG_SAMPLESPERPIXEL, 1);
     TIFFSetField(out, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
     TIFFSetField(out, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
     TIFFSetField(out, TIFFTAG_FILLORDER, FILLORDER_MSB2LSB);
     TIFFSetField(out, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(out, TIFFTAG_ROWSPERSTRIP, page.length);
-    TIFFSetField(out, TIFFTAG_XRESOLUTION, page.xres);
-    TIFFSetField(out, TIFFTAG_YRESOLUTION, page.yres);
+    TIFFSetField(out, TIFFTAG_ROWSPERSTRIP, length);
+    TIFFSetField(out, TIFFTAG_XRESOLUTION, xres);
+    TIFFSetField(out, TIFFTAG_YRESOLUTION, yres);
     TIFFSetField(out, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
     TIFFSetField(out, TIFFTAG_PAGENUMBER, uint16_t(number), uint16_t(total));
+}
+
+bool writePage(TIFF *out, const Page &page, int number, int total)
+{
+    setPageTags(out, page.width, page.length, page.xres, page.yres, number, total);
     const size_t rb = page.rowBytes();
     std::vector<uint8_t> line(rb);
     for (uint32_t y = 0; y < page.length; ++y) {
@@ -196,6 +202,55 @@ bool readFirstTiffPage(const QString &path, BilevelPage &page, qint64 maxPixels)
         || qint64(w) * qint64(h) > maxPixels)
         return false;
     return readPage(in.get(), page);
+}
+
+bool readEncodedPages(const QString &path, std::vector<EncodedPage> &pages)
+{
+    TiffPtr in = openTiff(path, "r");
+    if (!in)
+        return false;
+    do {
+        TIFF *t = in.get();
+        uint16_t compression = 0, bps = 0, fillOrder = FILLORDER_MSB2LSB;
+        EncodedPage page;
+        TIFFGetFieldDefaulted(t, TIFFTAG_COMPRESSION, &compression);
+        TIFFGetFieldDefaulted(t, TIFFTAG_BITSPERSAMPLE, &bps);
+        TIFFGetFieldDefaulted(t, TIFFTAG_FILLORDER, &fillOrder);
+        if (compression != COMPRESSION_CCITTFAX4 || bps != 1 || fillOrder != FILLORDER_MSB2LSB || TIFFIsTiled(t)
+            || TIFFNumberOfStrips(t) != 1 || !TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &page.width)
+            || !TIFFGetField(t, TIFFTAG_IMAGELENGTH, &page.length))
+            return false;
+        TIFFGetField(t, TIFFTAG_XRESOLUTION, &page.xres);
+        TIFFGetField(t, TIFFTAG_YRESOLUTION, &page.yres);
+        const tmsize_t size = TIFFRawStripSize(t, 0);
+        if (size <= 0)
+            return false;
+        page.g4.resize(size_t(size));
+        if (TIFFReadRawStrip(t, 0, page.g4.data(), size) != size)
+            return false;
+        pages.push_back(std::move(page));
+    } while (TIFFReadDirectory(in.get()));
+    return true;
+}
+
+bool writeTiffWithEncoded(const QString &path, const std::vector<BilevelPage> &leading,
+                          const std::vector<EncodedPage> &pages, QString *error)
+{
+    TiffPtr out = openTiff(path, "w");
+    const int total = int(leading.size() + pages.size());
+    bool ok = out && total > 0;
+    int number = 0;
+    for (size_t i = 0; ok && i < leading.size(); ++i)
+        ok = writePage(out.get(), leading[i], number++, total);
+    for (size_t i = 0; ok && i < pages.size(); ++i) {
+        const EncodedPage &p = pages[i];
+        setPageTags(out.get(), p.width, p.length, p.xres, p.yres, number++, total);
+        ok = TIFFWriteRawStrip(out.get(), 0, const_cast<uint8_t *>(p.g4.data()), tmsize_t(p.g4.size())) >= 0
+             && TIFFWriteDirectory(out.get()) != 0;
+    }
+    if (!ok)
+        *error = QStringLiteral("impossibile scrivere il documento");
+    return ok;
 }
 
 bool joinTiffs(const QStringList &inputs, const QString &output, int skipPages, QString *error,

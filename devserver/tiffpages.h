@@ -41,6 +41,22 @@ bool joinTiffs(const QStringList &inputs, const QString &output, int skipPages, 
                const std::vector<BilevelPage> &leading = {},
                const std::function<void(BilevelPage &)> &eachInputPage = {});
 
+// A page as a TIFF written here stores it: one CCITT G4 strip, with its geometry.
+struct EncodedPage {
+    uint32_t width = 0, length = 0;
+    float xres = 204, yres = 196;
+    std::vector<uint8_t> g4;
+};
+
+// The pages of a TIFF written by writeBilevelTiff or joinTiffs, as they are stored (nothing is
+// decoded). False for any other layout.
+bool readEncodedPages(const QString &path, std::vector<EncodedPage> &pages);
+// Writes the leading pages, then the encoded pages copied as they are, numbered as one
+// document: what a fax of many recipients repeats for each of them costs a copy, not a new
+// encoding.
+bool writeTiffWithEncoded(const QString &path, const std::vector<BilevelPage> &leading,
+                          const std::vector<EncodedPage> &pages, QString *error);
+
 // Every page of a TIFF, reduced to black and white. False on an unreadable file.
 bool readTiffPages(const QString &path, std::vector<BilevelPage> &pages);
 // The first page only, refused (false) when it has more than maxPixels pixels.

@@ -143,11 +143,11 @@ void TestTfmListFaxMenus::itemRules()
     // windows whatever their rules say.
     for (const char *name : {"miParametri", "miIniLocale", "miIniServer", "miImpostazioni", "miGuida", "miInfo"})
         QVERIFY2(listwin::action(w, QLatin1String(name))->isEnabled(), name);
-    for (const char *name : {"miRubrica", "miRicercaId", "miListeDistrib", "miImport"}) {
+    for (const char *name : {"miRubrica", "miRicercaId", "miListeDistrib", "miImport", "miInviaFax", "miInviaSMS"}) {
         QAction *a = listwin::action(w, QLatin1String(name));
         QVERIFY2(a->isEnabled() == allowed(a), name);
     }
-    for (const char *name : {"miInviaFax", "miInviaSMS", "miStatus", "miMessaggi", "miReport",
+    for (const char *name : {"miStatus", "miMessaggi", "miReport",
                              "miCestina", "miReinvia", "miElimina", "miUtenti"})
         QVERIFY2(!listwin::action(w, QLatin1String(name))->isEnabled(), name);
     // The toolbar follows the menu.

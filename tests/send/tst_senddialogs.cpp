@@ -24,6 +24,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMap>
+#include <QSet>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -58,10 +60,12 @@ private:
     // Adds every outgoing number of the phonebook contact through the address tree.
     static void addContact(RecipientList *list, AddressBox *box, QToolButton *rubrica, const QString &name);
     static QStringList lines(const RecipientList *list);
-    qint64 lastFaxId(TDmDB &dm);
-    qint64 firstIdAfter(TDmDB &dm, qint64 after);
-    // "number|state|pages|kind|text" of the rows after `after`, by id.
-    QStringList rowsAfter(TDmDB &dm, qint64 after);
+    // The ids of the history (the server hands out ids in blocks per database worker, so a new
+    // row's id need not be above every older one).
+    QSet<qint64> faxIds(TDmDB &dm);
+    qint64 firstNewId(TDmDB &dm, const QSet<qint64> &before);
+    // "number|state|pages|kind|text|name" of the rows not in `before`, by id.
+    QStringList rowsAfter(TDmDB &dm, const QSet<qint64> &before);
     // Expects the transmission error window and keeps its lines.
     void expectError(QStringList *shown);
 
@@ -103,33 +107,35 @@ QStringList TestSendDialogs::lines(const RecipientList *list)
     return out;
 }
 
-qint64 TestSendDialogs::lastFaxId(TDmDB &dm)
+QSet<qint64> TestSendDialogs::faxIds(TDmDB &dm)
 {
+    QSet<qint64> ids;
     QSqlQuery q(dm.ODBCqdmx.db);
-    return q.exec(QStringLiteral("select max(qdsto) from qdhistory")) && q.next() ? q.value(0).toLongLong() : -1;
-}
-
-qint64 TestSendDialogs::firstIdAfter(TDmDB &dm, qint64 after)
-{
-    QSqlQuery q(dm.ODBCqdmx.db);
-    q.prepare(QStringLiteral("select min(qdsto) from qdhistory where qdsto > ?"));
-    q.addBindValue(after);
-    return q.exec() && q.next() ? q.value(0).toLongLong() : -1;
-}
-
-QStringList TestSendDialogs::rowsAfter(TDmDB &dm, qint64 after)
-{
-    QSqlQuery q(dm.ODBCqdmx.db);
-    q.prepare(QStringLiteral("select qdfaxnum, qdstat, qdqpag, qdtysend, qdcovcmm, qdext from qdhistory "
-                             "where qdsto > ? order by qdsto"));
-    q.addBindValue(after);
-    QStringList out;
-    if (q.exec())
+    if (q.exec(QStringLiteral("select qdsto from qdhistory")))
         while (q.next())
-            out << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                               q.value(3).toString(), q.value(4).toString(), q.value(5).toString()}
-                       .join(QLatin1Char('|'));
-    return out;
+            ids.insert(q.value(0).toLongLong());
+    return ids;
+}
+
+qint64 TestSendDialogs::firstNewId(TDmDB &dm, const QSet<qint64> &before)
+{
+    QList<qint64> fresh = (faxIds(dm) - before).values();
+    std::sort(fresh.begin(), fresh.end());
+    return fresh.isEmpty() ? -1 : fresh.first();
+}
+
+QStringList TestSendDialogs::rowsAfter(TDmDB &dm, const QSet<qint64> &before)
+{
+    QSqlQuery q(dm.ODBCqdmx.db);
+    QMap<qint64, QString> rows;
+    if (q.exec(QStringLiteral("select qdsto, qdfaxnum, qdstat, qdqpag, qdtysend, qdcovcmm, qdext from qdhistory")))
+        while (q.next())
+            if (!before.contains(q.value(0).toLongLong()))
+                rows.insert(q.value(0).toLongLong(),
+                            QStringList{q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                                        q.value(4).toString(), q.value(5).toString(), q.value(6).toString()}
+                                .join(QLatin1Char('|')));
+    return rows.values();
 }
 
 void TestSendDialogs::expectError(QStringList *shown)
@@ -238,7 +244,7 @@ void TestSendDialogs::faxToPhonebookAndTypedNumbers()
     QVERIFY(QFile::copy(tiff(1), pending));
     QVERIFY(qdutil::SaveListToFile(dm->GroupFile, {QStringLiteral("attesa.tif=tiff")}));
     dm->SendFile = tiff(2);
-    const qint64 before = lastFaxId(*dm);
+    const QSet<qint64> before = faxIds(*dm);
 
     TfmSendFax window(*dm, QStringLiteral("R"));
     window.show();
@@ -262,7 +268,7 @@ void TestSendDialogs::faxToPhonebookAndTypedNumbers()
                                            "051 111118|S|3|F|Buongiorno,\nin allegato il listino.|ACME Spa",
                                            "051 7777777|S|3|F|Buongiorno,\nin allegato il listino.|051 7777777"}),
                               20000);
-    const QString built = dm->Conn.RetrieveFax(firstIdAfter(*dm, before), QStringLiteral("TIF"));
+    const QString built = dm->Conn.RetrieveFax(firstNewId(*dm, before), QStringLiteral("TIF"));
     QCOMPARE(testtiff::pageCount(built), 3);
     // The pending group keeps its document.
     QStringList group;
@@ -280,7 +286,7 @@ void TestSendDialogs::printGroupSentAndKept()
     const QString second = dm->WorkFile(QStringLiteral("qdmxfile2.tif"));
     QVERIFY(QFile::copy(tiff(2), first) && QFile::copy(tiff(1), second));
     QVERIFY(qdutil::SaveListToFile(dm->GroupFile, {"qdmxfile1.tif=tiff", "qdmxfile2.tif=tiff"}));
-    const qint64 before = lastFaxId(*dm);
+    const QSet<qint64> before = faxIds(*dm);
     {
         TfmSendFax window(*dm, QStringLiteral("G"));
         window.show();
@@ -302,7 +308,7 @@ void TestSendDialogs::printGroupSentAndKept()
     // A group whose document is gone: the join fails (its reply is shown), and "Invia" says the
     // fax has no document instead of sending the cover alone.
     QVERIFY(qdutil::SaveListToFile(dm->GroupFile, {"mancante.tif=tiff"}));
-    const qint64 now = lastFaxId(*dm);
+    const QSet<qint64> now = faxIds(*dm);
     TfmSendFax window(*dm, QStringLiteral("G"));
     QStringList shown;
     expectError(&shown);
@@ -314,7 +320,7 @@ void TestSendDialogs::printGroupSentAndKept()
     m_ui->expectMessage(TfmSendFax::NoGroupDocumentMessage);
     QVERIFY(!window.Send());
     QVERIFY(window.isVisible());
-    QCOMPARE(lastFaxId(*dm), now);
+    QCOMPARE(faxIds(*dm), now);
 }
 
 // Refusals keep the dialog open with what the user composed, and leave no row: a cover deleted
@@ -325,7 +331,7 @@ void TestSendDialogs::stoppedSubmissionsKeepTheDialog()
     const auto admin = m_fixture.connect(QStringLiteral("admin"));
     QVERIFY(admin->StoreCover(tiff(1), QStringLiteral("Effimera"), QStringLiteral("TIF"), true, false));
     dm->SendFile = tiff(1);
-    const qint64 before = lastFaxId(*dm);
+    const QSet<qint64> before = faxIds(*dm);
     TfmSendFax window(*dm, QStringLiteral("R"));
     window.show();
     window.Recipients->add({Recipient{QStringLiteral("051 3333333"), 0}});
@@ -340,7 +346,7 @@ void TestSendDialogs::stoppedSubmissionsKeepTheDialog()
     QVERIFY(window.isVisible());
     QCOMPARE(window.Recipients->count(), 1);
     QCOMPARE(window.eOggetto->text(), QStringLiteral("Conferma"));
-    QCOMPARE(lastFaxId(*dm), before);
+    QCOMPARE(faxIds(*dm), before);
 
     // With a cover that is there, the same dialog sends the fax.
     window.cbCopertina->setCurrentIndex(window.cbCopertina->findText(QStringLiteral("Prova")));
@@ -355,7 +361,7 @@ void TestSendDialogs::stoppedSubmissionsKeepTheDialog()
         QVERIFY(f.open(QIODevice::WriteOnly) && f.write("non sono un fax\n") > 0);
     }
     dm->SendFile = text;
-    const qint64 last = lastFaxId(*dm);
+    const QSet<qint64> last = faxIds(*dm);
     TfmSendFax other(*dm, QStringLiteral("R"));
     other.show();
     other.Recipients->add({Recipient{QStringLiteral("051 3333333"), 0}});
@@ -364,7 +370,7 @@ void TestSendDialogs::stoppedSubmissionsKeepTheDialog()
     expectError(&shown);
     QVERIFY(!other.Send());
     QVERIFY(other.isVisible());
-    QCOMPARE(lastFaxId(*dm), last);
+    QCOMPARE(faxIds(*dm), last);
 }
 
 // A recorded voice message goes with the fax and is offered again, unchanged, at the next opening
@@ -374,7 +380,7 @@ void TestSendDialogs::voiceMessageAndPlace()
 {
     auto dm = m_fixture.login(*m_ui, QStringLiteral("rossi"));
     dm->SendFile = tiff(1);
-    const qint64 before = lastFaxId(*dm);
+    const QSet<qint64> before = faxIds(*dm);
     {
         TfmSendFax window(*dm, QStringLiteral("R"));
         window.show();
@@ -395,7 +401,7 @@ void TestSendDialogs::voiceMessageAndPlace()
     }
     QTRY_COMPARE_WITH_TIMEOUT(rowsAfter(*dm, before).size(), 1, 10000);
     QSqlQuery q(dm->ODBCqdmx.db);
-    QVERIFY(q.exec(QStringLiteral("select qdvoicepath from qdhistory where qdsto = %1").arg(firstIdAfter(*dm, before))));
+    QVERIFY(q.exec(QStringLiteral("select qdvoicepath from qdhistory where qdsto = %1").arg(firstNewId(*dm, before))));
     QVERIFY(q.next() && !q.value(0).toString().isEmpty());
     QVERIFY(dm->UserConfig.Has(QStringLiteral("##SPOS")) && dm->UserConfig.Has(QStringLiteral("##SSIZ")));
     QCOMPARE(dm->UserConfig.Size(qdcore::UserConfig::SendWindow).Width, 900);
@@ -445,7 +451,7 @@ void TestSendDialogs::smsTextLimits()
 void TestSendDialogs::smsToPhonebookAndTypedNumbers()
 {
     auto dm = m_fixture.login(*m_ui, QStringLiteral("rossi"));
-    const qint64 before = lastFaxId(*dm);
+    const QSet<qint64> before = faxIds(*dm);
     TfmSendSMS window(*dm);
     window.show();
     addContact(window.Recipients, window.gbLista, window.sbRubrica, QStringLiteral("ACME Spa"));
