@@ -1,6 +1,7 @@
 // Address tree benchmark: the send dialogs' tree over a phonebook of 10,000 and of 100,000
 // contacts (250,000 numbers at the larger size), a real widget (offscreen) logged in to the
-// reference server. For each size: the time from building the tree to its roots painted (the
+// reference server. For each size: the send-fax dialog from its creation to its first paint
+// against the raw selects of its combos (the tree is built only when asked for); the time from building the tree to its roots painted (the
 // tree usable), the time to open the phonebook root with its contacts painted, and to open one
 // contact, each against the raw select the tree runs for it, through the same connection in the
 // same run; the longest stall of the GUI thread and the resident memory.
@@ -12,6 +13,7 @@
 #include "benchwindow.h"
 #include "ownerscope.h"
 #include "phonebookgen.h"
+#include "tfmsendfax.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -27,6 +29,8 @@ constexpr int LargeContacts = 100000;
 
 struct Figures {
     bool ok = false;
+    double dialog = 0;        // ms, the send-fax dialog from its creation to its first paint
+    double rawDialog = 0;     // ms, the raw selects that fill its combos
     double usable = 0;        // ms, building the tree to its roots painted
     double openBook = 0;      // ms, opening the phonebook root to its contacts painted
     double readBook = 0;      // ms, the root's reading alone (select and nodes; best of a few)
@@ -69,6 +73,28 @@ Figures Measure(const TestDatabase &fixture)
     QString condition;
     QVariantList visible;
     qddb::OwnerCondition(dm.Scope(), QString(), QStringLiteral("A."), &condition, &visible);
+    {
+        // The send-fax dialog (a cover-only fax: no document to join): created, filled and
+        // painted, against the raw selects of its combos through the same connection.
+        QElapsedTimer clock;
+        clock.start();
+        qdsend::TfmSendFax dialog(dm, QStringLiteral("E"));
+        PaintCount paints(&dialog);
+        dialog.show();
+        if (!RunUntil([&] { return paints.paints > 0; }))
+            return f;
+        f.dialog = Ms(clock);
+        dialog.hide();
+        const QVariantList cover{QStringLiteral("T")}, background{QStringLiteral("F")}, out{QStringLiteral("S")};
+        f.rawDialog = Best(3, [&] {
+            const QSqlDatabase &db = dm.ODBCqdmx.db;
+            const QString covers = QStringLiteral("select qdname from qdcover where qdfirst = ? order by qdname");
+            return TimeRawStatement(db, covers, cover) + TimeRawStatement(db, covers, background)
+                   + TimeRawStatement(db, QStringLiteral("select qdname from qdlines where qdout = ? order by qdname"), out)
+                   + TimeRawStatement(db, QStringLiteral("select qdtype from qdtydocu order by qdtype"), {})
+                   + TimeRawStatement(db, QStringLiteral("select qdtytime from qdtytime order by qdtytime"), {});
+        });
+    }
     {
         StallWatch stalls;
         QElapsedTimer clock;
@@ -132,6 +158,8 @@ Figures Measure(const TestDatabase &fixture)
 
 void Print(const char *backend, int contacts, const Figures &f)
 {
+    std::printf("  %s, %d contacts: send-fax dialog painted in %.1f ms (its combos' raw selects %.1f ms)\n", backend,
+                contacts, f.dialog, f.rawDialog);
     std::printf("  %s, %d contacts: tree usable in %.1f ms; phonebook root (%d contacts) opened and painted in %.1f ms, "
                 "read in %.1f ms vs raw select %.1f ms (%.2fx; painted %.2fx); one contact opened in %.2f ms (painted) vs raw select %.2f ms; longest stall "
                 "%.1f ms; resident %ld kB\n",

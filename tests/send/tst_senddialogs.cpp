@@ -10,6 +10,7 @@
 #include "tst_tfmlistfax_support.h"
 
 #include "addressbox.h"
+#include "guitest.h"
 #include "qdpreview.h"
 #include "qdutil.h"
 #include "recipientlist.h"
@@ -232,6 +233,8 @@ void TestSendDialogs::faxRules()
     QCOMPARE(window.cbSfondo->isEnabled(), window.cbxSfondo->isChecked());
     // Only administrators may store the document as a cover.
     QVERIFY(!window.bbCover->isVisible());
+    // Every control can be told apart by a screen reader.
+    QCOMPARE(qdtest::unnamedControls(&window), QStringList());
 }
 
 // A fax with a cover page and a 2-page document to the two numbers of "ACME Spa" and a typed
@@ -439,6 +442,8 @@ void TestSendDialogs::smsTextLimits()
     QCOMPARE(window.meMess->toPlainText(), QString(CommentCapacity(), QLatin1Char('x')));
     QCOMPARE(window.lbLimite->text(), TfmSendSMS::LineLimitMessage());
     QCOMPARE(window.edCaratteri->text(), QString::number(160 - CommentCapacity()));
+
+    QCOMPARE(qdtest::unnamedControls(&window), QStringList());
 
     // A preset text (a resend of an earlier SMS).
     TfmSendSMS preset(*dm, QStringLiteral("Ritiro pronto"));
