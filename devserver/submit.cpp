@@ -181,7 +181,10 @@ struct Outgoing {
         // made once: each recipient's file then takes them as they are stored.
         QString bodyFile;
         std::vector<EncodedPage> body;
-        if (!sub.faxFile.isEmpty() && (cover || background)) {
+        // A document already stored as this server stores pages goes as it is under a cover.
+        if (!sub.faxFile.isEmpty() && cover && !background && !readEncodedPages(sub.faxFile, body))
+            body.clear();
+        if (!sub.faxFile.isEmpty() && (cover || background) && body.empty()) {
             bodyFile = spool.newTempPath(QStringLiteral(".tif"));
             if (bodyFile.isEmpty() || !joinTiffs({sub.faxFile}, bodyFile, 0, &error, {}, underlay)
                 || (cover && !readEncodedPages(bodyFile, body))) {

@@ -211,8 +211,11 @@ bool readEncodedPages(const QString &path, std::vector<EncodedPage> &pages)
         return false;
     do {
         TIFF *t = in.get();
-        uint16_t compression = 0, bps = 0, fillOrder = FILLORDER_MSB2LSB;
+        uint16_t compression = 0, bps = 0, fillOrder = FILLORDER_MSB2LSB, photometric = 0;
         EncodedPage page;
+        // Only what the tags written with the copy describe exactly: white is zero, one strip.
+        if (!TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &photometric) || photometric != PHOTOMETRIC_MINISWHITE)
+            return false;
         TIFFGetFieldDefaulted(t, TIFFTAG_COMPRESSION, &compression);
         TIFFGetFieldDefaulted(t, TIFFTAG_BITSPERSAMPLE, &bps);
         TIFFGetFieldDefaulted(t, TIFFTAG_FILLORDER, &fillOrder);
@@ -220,8 +223,18 @@ bool readEncodedPages(const QString &path, std::vector<EncodedPage> &pages)
             || TIFFNumberOfStrips(t) != 1 || !TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &page.width)
             || !TIFFGetField(t, TIFFTAG_IMAGELENGTH, &page.length))
             return false;
+        uint32_t g4Options = 0;
+        if ((TIFFGetField(t, TIFFTAG_GROUP4OPTIONS, &g4Options) && g4Options != 0) || page.width > 20000
+            || page.length > 40000)
+            return false;
+        uint16_t unit = RESUNIT_INCH;
         TIFFGetField(t, TIFFTAG_XRESOLUTION, &page.xres);
         TIFFGetField(t, TIFFTAG_YRESOLUTION, &page.yres);
+        TIFFGetFieldDefaulted(t, TIFFTAG_RESOLUTIONUNIT, &unit);
+        if (unit == RESUNIT_CENTIMETER) {
+            page.xres *= 2.54f;
+            page.yres *= 2.54f;
+        }
         const tmsize_t size = TIFFRawStripSize(t, 0);
         if (size <= 0)
             return false;

@@ -48,8 +48,8 @@ struct EncodedPage {
     std::vector<uint8_t> g4;
 };
 
-// The pages of a TIFF written by writeBilevelTiff or joinTiffs, as they are stored (nothing is
-// decoded). False for any other layout.
+// The pages of a TIFF stored as writeBilevelTiff and joinTiffs store them (bilevel, white zero,
+// one G4 strip a page), as they are stored: nothing is decoded. False for any other layout.
 bool readEncodedPages(const QString &path, std::vector<EncodedPage> &pages);
 // Writes the leading pages, then the encoded pages copied as they are, numbered as one
 // document: what a fax of many recipients repeats for each of them costs a copy, not a new

@@ -344,6 +344,10 @@ void TestDevserverCoverRender::storedImages()
     std::vector<qdserver::BilevelPage> pages;
     QVERIFY(qdserver::readTiffPages(f->value(QStringLiteral("select qdspool from qdhistory")).toString(), pages));
     QCOMPARE(pages.size(), size_t(2));
+    // The document follows as it was sent (its stored pages copied, not encoded again).
+    std::vector<qdserver::BilevelPage> document;
+    QVERIFY(qdserver::readTiffPages(f->dir() + QStringLiteral("/doc.tif"), document));
+    QVERIFY(pages[1].bits == document[0].bits);
     const qdserver::BilevelPage &cover = pages[0];
     QCOMPARE(cover.width, qdserver::FaxPageWidth);
     QCOMPARE(cover.length, qdserver::FaxPageLength);
