@@ -61,24 +61,16 @@ TfmSendFax::TfmSendFax(TDmDB &dm, const QString &sendMode, QWidget *parent)
 
     // Creation: the defaults, the combos, now as the requested time, nothing to add or remove.
     const qdcore::UserConfig &config = m_dm.UserConfig;
-    TrackBar1->setValue(config.DefaultPriority);
-    Label5->setText(QString::number(TrackBar1->value()));
     eTempt->setValue(config.DefaultTries);
     eSerie->setValue(config.DefaultSeries);
     fillCombos();
-    const QDateTime now = m_dm.Ui().Now();
-    dtpData->setDate(now.date());
-    dtpOra->setTime(now.time());
     bbStatus->setEnabled(false);   // the queue status window is not part of this release yet
 
-    connect(TrackBar1, &QSlider::valueChanged, Label5, [this](int value) { Label5->setText(QString::number(value)); });
     connect(Recipients, &RecipientList::changed, this, &TfmSendFax::ApplyRules);
     for (QCheckBox *box : {cbxCopertina, cbxSfondo, cbxVoice})
         connect(box, &QCheckBox::toggled, this, &TfmSendFax::ApplyRules);
     for (QComboBox *combo : {cbCopertina, cbSfondo, cbLinea, cbTipoDocu, cbTipoSTO})
         connect(combo, &QComboBox::currentIndexChanged, this, &TfmSendFax::ApplyRules);
-    connect(sbRubrica, &QToolButton::clicked, this, [this] { showAddresses(true); });
-    connect(gbLista, &AddressBox::closeRequested, this, [this] { showAddresses(false); });
     connect(bbVoice, &QToolButton::clicked, this, &TfmSendFax::recordVoice);
     connect(bbCover, &QPushButton::clicked, this, &TfmSendFax::useAsCover);
     connect(bbON, &QToolButton::clicked, this, [this] { showPreview(false); });
@@ -111,7 +103,7 @@ void TfmSendFax::fillCombos()
 void TfmSendFax::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    showAddresses(false);
+    m_panels->showAddresses(false);
     activate();
 }
 
@@ -218,15 +210,6 @@ void TfmSendFax::showPreview(bool on)
     }
 }
 
-void TfmSendFax::showAddresses(bool on)
-{
-    if (on && m_leftStack->currentWidget() != gbLista)
-        gbLista->rebuild();
-    m_leftStack->setCurrentWidget(on ? static_cast<QWidget *>(gbLista) : gbParamFax);
-    if (on)
-        gbLista->tree()->setFocus();
-}
-
 void TfmSendFax::recordVoice()
 {
     if (m_dm.VoiceFile.isEmpty() || !QFileInfo::exists(m_dm.VoiceFile))
@@ -273,7 +256,7 @@ bool TfmSendFax::collect(FaxJob &job)
         job.cover = cbCopertina->currentIndex() >= 0 ? cbCopertina->currentText() : QString();
     if (cbxSfondo->isChecked())
         job.background = chosen(cbSfondo);
-    job.requested = QDateTime(dtpData->date(), dtpOra->time());
+    job.requested = m_when.requested();
     job.now = m_dm.Ui().Now();
     job.priority = TrackBar1->value();
     job.tries = eSerie->value();

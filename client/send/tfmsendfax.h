@@ -8,6 +8,8 @@
 // Modal in the management run; the main window of a send-only run.
 #pragma once
 
+#include "sendpanels.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -107,7 +109,6 @@ private:
     void activate();
     void prepareDocument();
     void showPreview(bool on);
-    void showAddresses(bool on);
     void recordVoice();
     void useAsCover();
     bool collect(FaxJob &job);
@@ -117,7 +118,8 @@ private:
     TDmDB &m_dm;
     QString m_sendMode;
     QString m_documentFile;
-    QStackedWidget *m_leftStack = nullptr;
+    SendPanels *m_panels = nullptr;
+    PriorityAndTime m_when;
     bool m_placed = false;
     bool m_documentReady = false;
     bool m_closed = false;

@@ -7,6 +7,7 @@
 #include "formlook.h"
 #include "qdpreview.h"
 #include "recipientlist.h"
+#include "sendpanels.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -48,27 +49,16 @@ void TfmSendFax::buildWidgets()
     setWindowTitle(QStringLiteral("Invio FAX"));
     setMinimumSize(MinimumWidth, MinimumHeight);
 
-    // Recipients.
-    gbDest = qdform::Named(new QGroupBox(QStringLiteral(" Destinatari "), this), "gbDest");
-    Recipients = new RecipientList(m_dm.Ui(), gbDest);
-    sbRubrica = qdform::Named(new QToolButton(gbDest), "sbRubrica");
-    sbRubrica->setText(QStringLiteral("&Rubrica"));
-    sbRubrica->setToolTip(QStringLiteral("Rubriche e liste di distribuzione"));
-    sbRubrica->setAccessibleName(QStringLiteral("Rubrica"));
-    auto *destLayout = new QVBoxLayout(gbDest);
-    destLayout->addWidget(Recipients, 1);
-    Recipients->addButton(sbRubrica);
-
-    // The parameters and, in their place on demand, the address tree.
-    gbLista = new AddressBox(m_dm, AddressTree::Flavour::Fax, this);
-    Recipients->setAddressTree(gbLista->tree());
-    m_leftStack = new QStackedWidget(this);
-    m_leftStack->addWidget(buildParameters());
-    m_leftStack->addWidget(gbLista);
+    QWidget *parameters = buildParameters();
+    m_panels = new SendPanels(m_dm, AddressTree::Flavour::Fax, this, parameters);
+    gbDest = m_panels->gbDest;
+    Recipients = m_panels->recipients;
+    sbRubrica = m_panels->sbRubrica;
+    gbLista = m_panels->gbLista;
 
     auto *left = new QVBoxLayout;
     left->addWidget(gbDest, 2);
-    left->addWidget(m_leftStack, 3);
+    left->addWidget(m_panels->stack, 3);
 
     auto *layout = new QHBoxLayout(this);
     layout->addLayout(left, 1);
@@ -96,18 +86,8 @@ QWidget *TfmSendFax::buildParameters()
     bbVoice->setToolTip(QStringLiteral("Registra il messaggio vocale"));
     bbVoice->setAccessibleName(QStringLiteral("Registra il messaggio vocale"));
 
-    dtpData = qdform::Named(new QDateEdit(p), "dtpData");
-    dtpData->setCalendarPopup(true);
-    dtpData->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    dtpOra = qdform::Named(new QTimeEdit(p), "dtpOra");
-    dtpOra->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    dtpOra->setAccessibleName(QStringLiteral("Ora spedizione"));
     eSerie = spin("eSerie", 1, 3, p);
     eTempt = spin("eTempt", 1, 10, p);
-    TrackBar1 = qdform::Named(new QSlider(Qt::Horizontal, p), "TrackBar1");
-    TrackBar1->setRange(0, 255);
-    Label5 = qdform::Named(new QLabel(p), "Label5");
-    Label5->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("2555")));
     cbTipoDocu = qdform::Named(new QComboBox(p), "cbTipoDocu");
     cbTipoSTO = qdform::Named(new QComboBox(p), "cbTipoSTO");
     cbLinea = qdform::Named(new QComboBox(p), "cbLinea");
@@ -130,25 +110,16 @@ QWidget *TfmSendFax::buildParameters()
     grid->addWidget(cbxVoice, row, 0);
     grid->addLayout(voiceRow, row++, 1);
 
-    auto *whenRow = new QHBoxLayout;
-    whenRow->addWidget(dtpData);
-    whenRow->addWidget(dtpOra);
-    whenRow->addStretch(1);
-    grid->addWidget(qdform::CaptionLabel(QStringLiteral("Data/ora spedizione"), dtpData, p), row, 0);
-    grid->addLayout(whenRow, row++, 1, 1, 3);
+    row = m_when.addTo(grid, row, 3, p, m_dm.UserConfig.DefaultPriority, m_dm.Ui().Now());
+    TrackBar1 = m_when.TrackBar1;
+    Label5 = m_when.Label5;
+    dtpData = m_when.dtpData;
+    dtpOra = m_when.dtpOra;
 
     grid->addWidget(qdform::CaptionLabel(QStringLiteral("Serie"), eSerie, p), row, 0);
     grid->addWidget(eSerie, row, 1);
     grid->addWidget(qdform::CaptionLabel(QStringLiteral("Tentativi"), eTempt, p), row, 2);
     grid->addWidget(eTempt, row++, 3);
-
-    auto *priorityRow = new QHBoxLayout;
-    priorityRow->addWidget(new QLabel(QStringLiteral("0"), p));
-    priorityRow->addWidget(TrackBar1, 1);
-    priorityRow->addWidget(new QLabel(QStringLiteral("255"), p));
-    priorityRow->addWidget(Label5);
-    grid->addWidget(qdform::CaptionLabel(QStringLiteral("Priorità"), TrackBar1, p), row, 0);
-    grid->addLayout(priorityRow, row++, 1, 1, 3);
 
     grid->addWidget(qdform::CaptionLabel(QStringLiteral("Catalogo"), cbTipoDocu, p), row, 0);
     grid->addWidget(cbTipoDocu, row, 1);

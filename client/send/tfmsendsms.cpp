@@ -6,6 +6,7 @@
 #include "lookups.h"
 #include "lookupwidgets.h"
 #include "recipientlist.h"
+#include "sendpanels.h"
 #include "submission.h"
 
 #include "framing.h"
@@ -51,11 +52,6 @@ TfmSendSMS::TfmSendSMS(TDmDB &dm, const QString &text, QWidget *parent) : QDialo
 {
     buildWidgets();
     // Creation: nothing to send yet, the default priority, now as the requested time.
-    TrackBar1->setValue(m_dm.UserConfig.DefaultPriority);
-    Label5->setText(QString::number(TrackBar1->value()));
-    const QDateTime now = m_dm.Ui().Now();
-    dtpData->setDate(now.date());
-    dtpOra->setTime(now.time());
     edCaratteri->setText(QString::number(MaxLength));
     bbStatus->setEnabled(false);   // the queue status window is not part of this release yet
     const bool archiving = m_dm.HasModule(QStringLiteral("STO"));
@@ -66,11 +62,8 @@ TfmSendSMS::TfmSendSMS(TDmDB &dm, const QString &text, QWidget *parent) : QDialo
         qdwidgets::FillCombo(cbTipoSTO, qddb::LoadTimeTypes(m_dm.ODBCqdmx), m_dm.Ui());
     }
 
-    connect(TrackBar1, &QSlider::valueChanged, Label5, [this](int value) { Label5->setText(QString::number(value)); });
     connect(Recipients, &RecipientList::changed, this, &TfmSendSMS::ApplyRules);
     connect(meMess, &QPlainTextEdit::textChanged, this, &TfmSendSMS::messageChanged);
-    connect(sbRubrica, &QToolButton::clicked, this, [this] { showAddresses(true); });
-    connect(gbLista, &AddressBox::closeRequested, this, [this] { showAddresses(false); });
     connect(bbSpedisci, &QPushButton::clicked, this, &TfmSendSMS::Send);
 
     meMess->setPlainText(text);
@@ -85,16 +78,6 @@ void TfmSendSMS::buildWidgets()
     setWindowTitle(QStringLiteral("Invio SMS"));
     setMinimumSize(MinimumWidth, MinimumHeight);
 
-    gbDest = qdform::Named(new QGroupBox(QStringLiteral(" Destinatari "), this), "gbDest");
-    Recipients = new RecipientList(m_dm.Ui(), gbDest);
-    sbRubrica = qdform::Named(new QToolButton(gbDest), "sbRubrica");
-    sbRubrica->setText(QStringLiteral("&Rubrica"));
-    sbRubrica->setToolTip(QStringLiteral("Rubriche e liste di distribuzione"));
-    sbRubrica->setAccessibleName(QStringLiteral("Rubrica"));
-    auto *destLayout = new QVBoxLayout(gbDest);
-    destLayout->addWidget(Recipients, 1);
-    Recipients->addButton(sbRubrica);
-
     gbSMS = qdform::Named(new QGroupBox(QStringLiteral("Parametri SMS "), this), "gbSMS");
     meMess = qdform::Named(new QPlainTextEdit(gbSMS), "meMess");
     meMess->setTabChangesFocus(true);
@@ -105,16 +88,6 @@ void TfmSendSMS::buildWidgets()
     lbLimite = qdform::Named(new QLabel(gbSMS), "lbLimite");
     lbLimite->setWordWrap(true);
     lbLimite->setStyleSheet(QStringLiteral("color: #a00000"));
-    TrackBar1 = qdform::Named(new QSlider(Qt::Horizontal, gbSMS), "TrackBar1");
-    TrackBar1->setRange(0, 255);
-    Label5 = qdform::Named(new QLabel(gbSMS), "Label5");
-    Label5->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("2555")));
-    dtpData = qdform::Named(new QDateEdit(gbSMS), "dtpData");
-    dtpData->setCalendarPopup(true);
-    dtpData->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    dtpOra = qdform::Named(new QTimeEdit(gbSMS), "dtpOra");
-    dtpOra->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    dtpOra->setAccessibleName(QStringLiteral("Ora spedizione"));
     cbTipoDocu = qdform::Named(new QComboBox(gbSMS), "cbTipoDocu");
     cbTipoSTO = qdform::Named(new QComboBox(gbSMS), "cbTipoSTO");
 
@@ -128,19 +101,11 @@ void TfmSendSMS::buildWidgets()
     countRow->addStretch(1);
     grid->addLayout(countRow, row++, 0, 1, 2);
     grid->addWidget(lbLimite, row++, 0, 1, 2);
-    auto *priorityRow = new QHBoxLayout;
-    priorityRow->addWidget(new QLabel(QStringLiteral("0"), gbSMS));
-    priorityRow->addWidget(TrackBar1, 1);
-    priorityRow->addWidget(new QLabel(QStringLiteral("255"), gbSMS));
-    priorityRow->addWidget(Label5);
-    grid->addWidget(qdform::CaptionLabel(QStringLiteral("Priorità"), TrackBar1, gbSMS), row, 0);
-    grid->addLayout(priorityRow, row++, 1);
-    auto *whenRow = new QHBoxLayout;
-    whenRow->addWidget(dtpData);
-    whenRow->addWidget(dtpOra);
-    whenRow->addStretch(1);
-    grid->addWidget(qdform::CaptionLabel(QStringLiteral("Data/ora spedizione"), dtpData, gbSMS), row, 0);
-    grid->addLayout(whenRow, row++, 1);
+    row = m_when.addTo(grid, row, 1, gbSMS, m_dm.UserConfig.DefaultPriority, m_dm.Ui().Now());
+    TrackBar1 = m_when.TrackBar1;
+    Label5 = m_when.Label5;
+    dtpData = m_when.dtpData;
+    dtpOra = m_when.dtpOra;
     grid->addWidget(qdform::CaptionLabel(QStringLiteral("Catalogo"), cbTipoDocu, gbSMS), row, 0);
     grid->addWidget(cbTipoDocu, row++, 1);
     grid->addWidget(qdform::CaptionLabel(QStringLiteral("Storicizz."), cbTipoSTO, gbSMS), row, 0);
@@ -148,11 +113,11 @@ void TfmSendSMS::buildWidgets()
     grid->setRowStretch(1, 1);
     grid->setColumnStretch(1, 1);
 
-    gbLista = new AddressBox(m_dm, AddressTree::Flavour::Sms, this);
-    Recipients->setAddressTree(gbLista->tree());
-    m_leftStack = new QStackedWidget(this);
-    m_leftStack->addWidget(gbSMS);
-    m_leftStack->addWidget(gbLista);
+    m_panels = new SendPanels(m_dm, AddressTree::Flavour::Sms, this, gbSMS);
+    gbDest = m_panels->gbDest;
+    Recipients = m_panels->recipients;
+    sbRubrica = m_panels->sbRubrica;
+    gbLista = m_panels->gbLista;
 
     bbStatus = qdform::Named(new QPushButton(QStringLiteral("&Status e Code"), this), "bbStatus");
     bbSpedisci = qdform::Named(new QPushButton(QStringLiteral("Invia"), this), "bbSpedisci");
@@ -166,24 +131,15 @@ void TfmSendSMS::buildWidgets()
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(gbDest, 2);
-    layout->addWidget(m_leftStack, 3);
+    layout->addWidget(m_panels->stack, 3);
     layout->addLayout(buttons);
 }
 
 void TfmSendSMS::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    showAddresses(false);
+    m_panels->showAddresses(false);
     ApplyRules();
-}
-
-void TfmSendSMS::showAddresses(bool on)
-{
-    if (on && m_leftStack->currentWidget() != gbLista)
-        gbLista->rebuild();
-    m_leftStack->setCurrentWidget(on ? static_cast<QWidget *>(gbLista) : gbSMS);
-    if (on)
-        gbLista->tree()->setFocus();
 }
 
 void TfmSendSMS::ApplyRules()
@@ -229,7 +185,7 @@ bool TfmSendSMS::Send()
     SmsJob job;
     job.recipients = resolved.commands;
     job.lines = m_accepted.split(QLatin1Char('\n'));
-    job.requested = QDateTime(dtpData->date(), dtpOra->time());
+    job.requested = m_when.requested();
     job.now = m_dm.Ui().Now();
     job.priority = TrackBar1->value();
     if (cbTipoDocu->isEnabled() && cbTipoDocu->currentIndex() >= 0)

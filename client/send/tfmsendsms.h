@@ -3,6 +3,8 @@
 // the send-fax dialog's; there is no cover, line, tries or preview.
 #pragma once
 
+#include "sendpanels.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -67,10 +69,10 @@ protected:
 private:
     void buildWidgets();
     void messageChanged();
-    void showAddresses(bool on);
 
     TDmDB &m_dm;
-    QStackedWidget *m_leftStack = nullptr;
+    SendPanels *m_panels = nullptr;
+    PriorityAndTime m_when;
     QString m_accepted;   // the message as last accepted within the limits
 };
 

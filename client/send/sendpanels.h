@@ -1,0 +1,62 @@
+// What the send-fax and send-SMS dialogs are both made of: the recipients' box " Destinatari "
+// (the list, the typed recipient and the address switch "sbRubrica"), the parameter box that the
+// address box "gbLista" replaces on demand, and the priority and sending time controls with
+// their defaults.
+#pragma once
+
+#include "addresstree.h"
+
+#include <QDateTime>
+#include <QObject>
+
+class QDateEdit;
+class QGridLayout;
+class QGroupBox;
+class QLabel;
+class QSlider;
+class QStackedWidget;
+class QTimeEdit;
+class QToolButton;
+class QWidget;
+class TDmDB;
+
+namespace qdsend {
+
+class AddressBox;
+class RecipientList;
+
+class SendPanels : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The boxes, children of `dialog`; `parameters` is the dialog's own parameter box.
+    SendPanels(TDmDB &dm, AddressTree::Flavour flavour, QWidget *dialog, QWidget *parameters);
+
+    // Shows the address box (building its tree when it comes up) or the parameters again.
+    void showAddresses(bool on);
+
+    QGroupBox *gbDest = nullptr;
+    RecipientList *recipients = nullptr;
+    QToolButton *sbRubrica = nullptr;
+    AddressBox *gbLista = nullptr;
+    QStackedWidget *stack = nullptr;   // the parameters or the address box
+
+private:
+    QWidget *m_parameters;
+};
+
+// "Priorità" (TrackBar1, 0 to 255, preset to the user's default, its value in Label5) and
+// "Data/ora spedizione" (dtpData, dtpOra, preset to `now`), as rows of the parameter grid from
+// `row` on, the controls spanning `span` columns after their captions; returns the next free row.
+struct PriorityAndTime {
+    QSlider *TrackBar1 = nullptr;
+    QLabel *Label5 = nullptr;
+    QDateEdit *dtpData = nullptr;
+    QTimeEdit *dtpOra = nullptr;
+
+    int addTo(QGridLayout *grid, int row, int span, QWidget *parent, int defaultPriority, const QDateTime &now);
+    QDateTime requested() const;
+};
+
+} // namespace qdsend
