@@ -1,10 +1,11 @@
 // Address tree benchmark: the send dialogs' tree over a phonebook of 10,000 and of 100,000
 // contacts (250,000 numbers at the larger size), a real widget (offscreen) logged in to the
 // reference server. For each size: the send-fax dialog from its creation to its first paint
-// against the raw selects of its combos (the tree is built only when asked for); the time from building the tree to its roots painted (the
-// tree usable), the time to open the phonebook root with its contacts painted, and to open one
-// contact, each against the raw select the tree runs for it, through the same connection in the
-// same run; the longest stall of the GUI thread and the resident memory.
+// against the raw selects of its combos (the tree is built only when asked for); the time from
+// building the tree to its roots painted (the tree usable); the time to open the phonebook root
+// to its first contacts painted and to its last contact read (its names come in pages), and to
+// open one contact, each against the raw select of the same rows through the same connection in
+// the same run; the longest stall of the GUI thread and the resident memory.
 //   bench_sendtree [sqlite|postgres|both]
 // PostgreSQL runs on the server of QDMX_TEST_PGPORT (and QDMX_TEST_PGHOST/USER/PASSWORD), like the
 // tests; without it only SQLite runs.
@@ -32,8 +33,9 @@ struct Figures {
     double dialog = 0;        // ms, the send-fax dialog from its creation to its first paint
     double rawDialog = 0;     // ms, the raw selects that fill its combos
     double usable = 0;        // ms, building the tree to its roots painted
-    double openBook = 0;      // ms, opening the phonebook root to its contacts painted
-    double readBook = 0;      // ms, the root's reading alone (select and nodes; best of a few)
+    double openBook = 0;      // ms, opening the phonebook root to its first contacts painted
+    double allNames = 0;      // ms, opening it to its last contact read
+    double readBook = 0;      // ms, the root's reading alone, every page (best of a few)
     double rawNames = 0;      // ms, the raw select of the contact names
     double openContact = 0;   // ms, opening one contact (its numbers read)
     double rawNumbers = 0;    // ms, the raw select of that contact's numbers
@@ -116,6 +118,10 @@ Figures Measure(const TestDatabase &fixture)
         if (!RunUntil([&] { return paints.paints > before; }))
             return f;
         f.openBook = Ms(clock);
+        // The rest of the names come in pages while the window goes on answering.
+        if (!RunUntil([&] { return !tree.ReadingNames(); }))
+            return f;
+        f.allNames = Ms(clock);
         f.contacts = book->childCount();
 
         // A contact in the middle of the tree.
@@ -142,12 +148,13 @@ Figures Measure(const TestDatabase &fixture)
         });
         // The tree's own reading of the root again, without paint, for the pure comparison.
         f.readBook = Best(3, [&] {
-                                  tree.Build();
-                                  QElapsedTimer t;
-                                  t.start();
-                                  tree.Load(tree.topLevelItem(qdsend::AddressTree::PhonebookRoot));
-                                  return Ms(t);
-                              });
+            tree.Build();
+            QElapsedTimer t;
+            t.start();
+            tree.Load(tree.topLevelItem(qdsend::AddressTree::PhonebookRoot));
+            RunUntil([&] { return !tree.ReadingNames(); });
+            return Ms(t);
+        });
         tree.hide();
     }
     f.ok = login.ui().prompts().size() == promptsBefore && f.contacts > 0;
@@ -160,11 +167,11 @@ void Print(const char *backend, int contacts, const Figures &f)
 {
     std::printf("  %s, %d contacts: send-fax dialog painted in %.1f ms (its combos' raw selects %.1f ms)\n", backend,
                 contacts, f.dialog, f.rawDialog);
-    std::printf("  %s, %d contacts: tree usable in %.1f ms; phonebook root (%d contacts) opened and painted in %.1f ms, "
-                "read in %.1f ms vs raw select %.1f ms (%.2fx; painted %.2fx); one contact opened in %.2f ms (painted) vs raw select %.2f ms; longest stall "
+    std::printf("  %s, %d contacts: tree usable in %.1f ms; phonebook root opened, first contacts painted in %.1f ms, "
+                "all %d read in %.1f ms (%.1f ms without paint) vs raw select %.1f ms (%.2fx); one contact opened in %.2f ms (painted) vs raw select %.2f ms; longest stall "
                 "%.1f ms; resident %ld kB\n",
-                backend, contacts, f.usable, f.contacts, f.openBook, f.readBook, f.rawNames, f.readBook / f.rawNames,
-                f.openBook / f.rawNames,
+                backend, contacts, f.usable, f.openBook, f.contacts, f.allNames, f.readBook, f.rawNames,
+                f.readBook / f.rawNames,
                 f.openContact, f.rawNumbers, f.longestStall, f.rss);
     std::fflush(stdout);
 }

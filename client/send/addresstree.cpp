@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QSqlQuery>
+#include <QTimer>
 
 namespace qdsend {
 
@@ -76,6 +77,18 @@ QString PhonebookNamesStatement(const TDmDB &dm, const QString &scope, QVariantL
            + visibleCondition(dm, scope, values) + QStringLiteral(" order by A.qdname");
 }
 
+QString PhonebookNamesPage(const TDmDB &dm, const QString &scope, const QString &after, int names,
+                           QVariantList *values)
+{
+    QString sql = QStringLiteral("select distinct A.qdname") + BookJoin + QStringLiteral(" and ")
+                  + visibleCondition(dm, scope, values);
+    if (!after.isEmpty()) {
+        sql += QStringLiteral(" and A.qdname > ?");
+        *values << after;
+    }
+    return sql + QStringLiteral(" order by A.qdname limit %1").arg(names);
+}
+
 AddressTree::AddressTree(TDmDB &dm, Flavour flavour, QWidget *parent)
     : QTreeWidget(parent), m_dm(dm), m_flavour(flavour), m_token(QString::number(quintptr(this), 16))
 {
@@ -105,6 +118,9 @@ QTreeWidgetItem *AddressTree::newNode(QTreeWidgetItem *parent, const QString &te
 
 void AddressTree::Build(const QString &scope)
 {
+    // Pages of names still to come belong to the tree being cleared.
+    ++m_namesGeneration;
+    m_readingNames = false;
     clear();
     m_scope = m_flavour == Flavour::Fax ? scope : QString();
     QList<QTreeWidgetItem *> roots{newNode(nullptr, PhonebookTitle, RootNode, true),
@@ -174,29 +190,49 @@ QTreeWidgetItem *AddressTree::numberNode(const QString &text, qlonglong index)
 
 // Reads a node's children from the database, one per row. A failure keeps what was read and is
 // not read again in this build: the message is not repeated at each opening.
-void AddressTree::fillFromQuery(QTreeWidgetItem *node, const QString &sql, const QVariantList &values,
-                                const QString &failure, const std::function<QTreeWidgetItem *(const QSqlQuery &)> &make)
+int AddressTree::fillFromQuery(QTreeWidgetItem *node, const QString &sql, const QVariantList &values,
+                               const QString &failure, const std::function<QTreeWidgetItem *(const QSqlQuery &)> &make)
 {
     QString error;
     bool ok;
+    int rows = 0;
     {
         WaitCursor wait;
         QList<QTreeWidgetItem *> children;
         ok = qddb::eachRow(m_dm.ODBCqdmx.db, sql, values, [&](const QSqlQuery &q) { children << make(q); }, &error);
+        rows = int(children.size());
         node->addChildren(children);
         node->setData(0, LoadedRole, true);
         node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
     }
     if (!ok)
         qdwidgets::ShowDatabaseError(failure, error, this, m_dm.Ui());
+    return ok ? rows : -1;
 }
 
+// The contact names come a page at a time, in order, each page after the last name of the one
+// before: the first page shows at once, and the window answers between pages however large the
+// phonebook is.
 void AddressTree::loadPhonebook(QTreeWidgetItem *root)
 {
+    readNames(root, QString(), m_namesGeneration);
+}
+
+void AddressTree::readNames(QTreeWidgetItem *root, const QString &after, int generation)
+{
     QVariantList values;
-    const QString sql = PhonebookNamesStatement(m_dm, m_scope, &values);
-    fillFromQuery(root, sql, values, PhonebookFailed,
-                  [this](const QSqlQuery &q) { return newNode(nullptr, q.value(0).toString(), ContactNode, true); });
+    const QString sql = PhonebookNamesPage(m_dm, m_scope, after, m_namesPage, &values);
+    QString last;
+    const int rows = fillFromQuery(root, sql, values, PhonebookFailed, [&](const QSqlQuery &q) {
+        last = q.value(0).toString();
+        return newNode(nullptr, last, ContactNode, true);
+    });
+    m_readingNames = rows == m_namesPage;
+    if (m_readingNames)
+        QTimer::singleShot(0, this, [this, root, last, generation] {
+            if (generation == m_namesGeneration)
+                readNames(root, last, generation);
+        });
 }
 
 void AddressTree::loadContact(QTreeWidgetItem *contact)

@@ -21,8 +21,11 @@ class TDmDB;
 
 namespace qdsend {
 
-// The statement (and its values) that reads the contact names under the phonebook root.
+// The statement (and its values) that reads the contact names under the phonebook root at once,
+// and the one that reads them a page at a time, after the name `after` (none: from the first).
 QString PhonebookNamesStatement(const TDmDB &dm, const QString &scope, QVariantList *values);
+QString PhonebookNamesPage(const TDmDB &dm, const QString &scope, const QString &after, int names,
+                           QVariantList *values);
 
 class AddressTree : public QTreeWidget
 {
@@ -39,6 +42,9 @@ public:
     static inline const QString ListsFailed = QStringLiteral("Errore in porting liste distribuzione");
     // A drag from the tree: the tree's token and the node's path (child positions from its root).
     static inline const QString MimeType = QStringLiteral("application/x-qdmx-send-address-node");
+    // Contact names read at a time under the phonebook root.
+    static constexpr int NamesPage = 1000;
+    void SetNamesPage(int names) { m_namesPage = std::max(1, names); }
 
     AddressTree(TDmDB &dm, Flavour flavour, QWidget *parent = nullptr);
 
@@ -56,8 +62,11 @@ public:
     // a root nothing. Reads the node's children first when they were not read yet.
     QList<Recipient> recipientsOf(QTreeWidgetItem *item);
 
-    // Reads the children of a node when they were not read yet (what opening it does).
+    // Reads the children of a node when they were not read yet (what opening it does). The
+    // phonebook root shows its first page of names at once; the others follow while the event
+    // loop runs, and ReadingNames() holds until the last one is in.
     void Load(QTreeWidgetItem *item);
+    bool ReadingNames() const { return m_readingNames; }
 
     // The node a drag's data names, when the drag comes from this tree.
     QTreeWidgetItem *itemFromMime(const QMimeData *data) const;
@@ -86,13 +95,18 @@ private:
     void loadExternal(QTreeWidgetItem *root, int number);
     void showMessage(const QString &text);
     QTreeWidgetItem *numberNode(const QString &text, qlonglong index);
-    void fillFromQuery(QTreeWidgetItem *node, const QString &sql, const QVariantList &values, const QString &failure,
+    void readNames(QTreeWidgetItem *root, const QString &after, int generation);
+    // The rows read into the node's children, -1 on failure (its message shown).
+    int fillFromQuery(QTreeWidgetItem *node, const QString &sql, const QVariantList &values, const QString &failure,
                        const std::function<QTreeWidgetItem *(const QSqlQuery &)> &make);
 
     TDmDB &m_dm;
     Flavour m_flavour;
     QString m_scope;
     QString m_token;
+    int m_namesGeneration = 0;
+    bool m_readingNames = false;
+    int m_namesPage = NamesPage;
 };
 
 } // namespace qdsend

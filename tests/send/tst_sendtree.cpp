@@ -224,8 +224,13 @@ void TestSendTree::rootsAndLazyChildren()
     QCOMPARE(book->childCount(), 0);
     QCOMPARE(listsRoot->childCount(), 0);
 
+    // Names come two at a time here: the first page at once, the rest while the loop runs, in
+    // order and each once.
+    tree.SetNamesPage(2);
     book->setExpanded(true);
     QFETCH(QStringList, contacts);
+    QCOMPARE(texts(book), contacts.mid(0, 2));
+    QTRY_VERIFY(!tree.ReadingNames());
     QCOMPARE(texts(book), contacts);
     if (!contacts.isEmpty()) {
         QCOMPARE(book->child(0)->childCount(), 0);
@@ -246,6 +251,14 @@ void TestSendTree::rootsAndLazyChildren()
     book->setExpanded(false);
     book->setExpanded(true);
     QCOMPARE(book->childCount(), contacts.size());
+
+    // A tree built again while names are still coming drops the pages of the old one.
+    tree.Build(scope);
+    tree.topLevelItem(AddressTree::PhonebookRoot)->setExpanded(true);
+    tree.Build(scope);
+    QTest::qWait(50);
+    QVERIFY(!tree.ReadingNames());
+    QCOMPARE(tree.topLevelItem(AddressTree::PhonebookRoot)->childCount(), 0);
 }
 
 void TestSendTree::recipientsOfEachNode()
