@@ -80,13 +80,18 @@ QString PhonebookNamesStatement(const TDmDB &dm, const QString &scope, QVariantL
 QString PhonebookNamesPage(const TDmDB &dm, const QString &scope, const QString &after, int names,
                            QVariantList *values)
 {
-    QString sql = QStringLiteral("select distinct A.qdname") + BookJoin + QStringLiteral(" and ")
-                  + visibleCondition(dm, scope, values);
+    // The contacts in name order with an outgoing number, as a walk along the contacts' key:
+    // each page starts where the last one ended and stops after `names` rows, on either
+    // database. A name kept in several scopes comes once per scope; the reader keeps it once.
+    QString sql = QStringLiteral("select A.qdname from qdbookhead A where ") + visibleCondition(dm, scope, values);
     if (!after.isEmpty()) {
         sql += QStringLiteral(" and A.qdname > ?");
         *values << after;
     }
-    return sql + QStringLiteral(" order by A.qdname limit %1").arg(names);
+    return sql
+           + QStringLiteral(" and exists (select 1 from qdbookrow B where A.qdname = B.qdname and A.qdtyown = B.qdtyown"
+                            " and A.qdowner = B.qdowner and B.qdout = 'T') order by A.qdname limit %1")
+                 .arg(names);
 }
 
 AddressTree::AddressTree(TDmDB &dm, Flavour flavour, QWidget *parent)
@@ -199,8 +204,14 @@ int AddressTree::fillFromQuery(QTreeWidgetItem *node, const QString &sql, const 
     {
         WaitCursor wait;
         QList<QTreeWidgetItem *> children;
-        ok = qddb::eachRow(m_dm.ODBCqdmx.db, sql, values, [&](const QSqlQuery &q) { children << make(q); }, &error);
-        rows = int(children.size());
+        ok = qddb::eachRow(
+            m_dm.ODBCqdmx.db, sql, values,
+            [&](const QSqlQuery &q) {
+                ++rows;
+                if (QTreeWidgetItem *child = make(q))
+                    children << child;
+            },
+            &error);
         node->addChildren(children);
         node->setData(0, LoadedRole, true);
         node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
@@ -222,10 +233,13 @@ void AddressTree::readNames(QTreeWidgetItem *root, const QString &after, int gen
 {
     QVariantList values;
     const QString sql = PhonebookNamesPage(m_dm, m_scope, after, m_namesPage, &values);
-    QString last;
-    const int rows = fillFromQuery(root, sql, values, PhonebookFailed, [&](const QSqlQuery &q) {
-        last = q.value(0).toString();
-        return newNode(nullptr, last, ContactNode, true);
+    QString last = after;
+    const int rows = fillFromQuery(root, sql, values, PhonebookFailed, [&](const QSqlQuery &q) -> QTreeWidgetItem * {
+        const QString name = q.value(0).toString();
+        if (name == last)
+            return nullptr;
+        last = name;
+        return newNode(nullptr, name, ContactNode, true);
     });
     m_readingNames = rows == m_namesPage;
     if (m_readingNames)

@@ -96,7 +96,8 @@ private:
     void showMessage(const QString &text);
     QTreeWidgetItem *numberNode(const QString &text, qlonglong index);
     void readNames(QTreeWidgetItem *root, const QString &after, int generation);
-    // The rows read into the node's children, -1 on failure (its message shown).
+    // The rows read (each made into a child unless `make` gives none), -1 on failure (its
+    // message shown).
     int fillFromQuery(QTreeWidgetItem *node, const QString &sql, const QVariantList &values, const QString &failure,
                        const std::function<QTreeWidgetItem *(const QSqlQuery &)> &make);
 

@@ -143,6 +143,9 @@ SubmitResult Submit(TQDMXConn &conn, const QList<SubmitStep> &steps)
         const bool last = i == steps.size() - 1;
         result.failedStep = step.label;
         result.lines = conn.ReplyLines();
+        // A connection that broke off mid-reply leaves nothing to show: say so.
+        if (result.lines.join(QString()).trimmed().isEmpty())
+            result.lines = {TQDMXConn::NoReplyLine};
         if (!last)
             result.lines.prepend(StepFailedLine(step.label));
         // The server keeps what it collected until the next job; an empty subject starts that

@@ -224,12 +224,14 @@ void TestSendTree::rootsAndLazyChildren()
     QCOMPARE(book->childCount(), 0);
     QCOMPARE(listsRoot->childCount(), 0);
 
-    // Names come two at a time here: the first page at once, the rest while the loop runs, in
-    // order and each once.
+    // Names come two rows at a time here (a name kept in two scopes is two rows): the first page
+    // at once, the rest while the loop runs, in order and each once.
     tree.SetNamesPage(2);
     book->setExpanded(true);
     QFETCH(QStringList, contacts);
-    QCOMPARE(texts(book), contacts.mid(0, 2));
+    const QStringList firstPage = texts(book);
+    QVERIFY(firstPage.size() <= 2 && firstPage == contacts.mid(0, firstPage.size()));
+    QCOMPARE(firstPage.isEmpty(), contacts.isEmpty());
     QTRY_VERIFY(!tree.ReadingNames());
     QCOMPARE(texts(book), contacts);
     if (!contacts.isEmpty()) {

@@ -42,6 +42,7 @@ private slots:
     void sequences();
     void stopsAtRefusedStep();
     void tooLongIsRefusedBeforeSending();
+    void connectionLostMidway();
 
 private:
     // Scripts every step as accepted; "store" steps with the file's bytes.
@@ -251,6 +252,28 @@ void TestSubmission::tooLongIsRefusedBeforeSending()
     const QString full(CommentCapacity(), QLatin1Char('x'));
     QVERIFY(FitsBlock(QStringLiteral("comment \"%1\"").arg(full)));
     QVERIFY(!FitsBlock(QStringLiteral("comment \"%1x\"").arg(full)));
+}
+
+void TestSubmission::connectionLostMidway()
+{
+    // The server goes away after the subject: the run stops at the next step and says which and
+    // why (the server's half of the job went with its connection).
+    FaxJob fax;
+    fax.recipients = {typed(QStringLiteral("0511"))};
+    fax.cover = QStringLiteral("Standard");
+    fax.requested = Requested;
+    fax.now = Now;
+    FakeConnection fc;
+    QVERIFY(fc.login());
+    acceptAll(*fc.fake, {"object \"\""});
+    fc.fake->expectCommand(QByteArray("newdest \"0511\" \"\" \"\" \"\" \"0\" \"\""));
+    fc.fake->peerClose();
+    const SubmitResult result = Submit(*fc.conn, FaxSteps(fax, 2016));
+    QVERIFY(!result.ok);
+    QCOMPARE(result.failedStep, QStringLiteral("destinatario 1 (0511)"));
+    QCOMPARE(result.lines.first(), StepFailedLine(result.failedStep));
+    QCOMPARE(result.lines, (QStringList{StepFailedLine(result.failedStep), TQDMXConn::NoReplyLine}));
+    QVERIFY2(fc.fake->verify().isEmpty(), qPrintable(fc.fake->verify()));
 }
 
 QTEST_GUILESS_MAIN(TestSubmission)
