@@ -201,7 +201,9 @@ void TfmSendFax::showPreview(bool on)
     bbOFF->setVisible(!on);
     if (on) {
         QDPreview1->setVisualtype(visualType(m_dm.UserConfig.SendPreviewMode));
-        QDPreview1->setFilename(m_documentFile);
+        // Loaded once: coming back from a message box leaves the page the user was reading.
+        if (QDPreview1->filename() != m_documentFile || !QDPreview1->isLoaded())
+            QDPreview1->setFilename(m_documentFile);
         if (m_sendMode != ModeEmpty)
             bbCover->setEnabled(bbCover->isVisible());
     } else {
