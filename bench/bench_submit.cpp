@@ -21,17 +21,6 @@
 
 namespace {
 
-long RssKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
-}
-
 QList<qdsend::SubmitStep> Steps(int recipients, const QString &document)
 {
     qdsend::FaxJob job;
@@ -137,11 +126,11 @@ int main(int argc, char *argv[])
                 ours / raw);
 
     // The client's memory does not follow the recipients.
-    const long before = RssKb();
+    const long before = qdbench::RssKb();
     OurSubmit(server.port, Steps(50, document));
-    const long after50 = RssKb();
+    const long after50 = qdbench::RssKb();
     OurSubmit(server.port, Steps(recipients, document));
-    const long afterAll = RssKb();
+    const long afterAll = qdbench::RssKb();
     std::printf("client memory          +%ld kB after 50 recipients, +%ld kB more after %d\n", after50 - before,
                 afterAll - after50, recipients);
     return 0;

@@ -50,18 +50,6 @@ void StallWatch::restart()
     m_longest = 0;
 }
 
-long RssKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
-
 double TimeRawStatement(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
 {
     QElapsedTimer t;

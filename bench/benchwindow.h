@@ -4,6 +4,7 @@
 // database as the start-up logs in.
 #pragma once
 
+#include "benchutil.h"
 #include "dmdb.h"
 #include "scriptedui.h"
 #include "testdatabase.h"
@@ -41,8 +42,6 @@ private:
     double m_longest = 0;
 };
 
-// kB, from /proc/self/status; -1 when it cannot be read.
-long RssKb();
 
 // Milliseconds to run `sql` with `values` on `db` and read every value of every row; a huge
 // number when it returned nothing.

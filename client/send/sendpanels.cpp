@@ -5,6 +5,7 @@
 #include "dmdb.h"
 #include "recipientlist.h"
 
+#include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -82,6 +83,11 @@ int PriorityAndTime::addTo(QGridLayout *grid, int row, int span, QWidget *parent
     grid->addWidget(qdform::CaptionLabel(QStringLiteral("Data/ora spedizione"), dtpData, parent), row, 0);
     grid->addLayout(whenRow, row++, 1, 1, span);
     return row;
+}
+
+QString ChosenText(const QComboBox *combo)
+{
+    return combo->isEnabled() && combo->currentIndex() >= 0 ? combo->currentText() : QString();
 }
 
 QDateTime PriorityAndTime::requested() const

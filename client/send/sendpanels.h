@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QObject>
 
+class QComboBox;
 class QDateEdit;
 class QGridLayout;
 class QGroupBox;
@@ -58,5 +59,8 @@ struct PriorityAndTime {
     int addTo(QGridLayout *grid, int row, int span, QWidget *parent, int defaultPriority, const QDateTime &now);
     QDateTime requested() const;
 };
+
+// The item chosen in an enabled combo box; empty when it is disabled or nothing is chosen.
+QString ChosenText(const QComboBox *combo);
 
 } // namespace qdsend

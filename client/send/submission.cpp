@@ -37,10 +37,15 @@ QString recipientLabel(int i, const RecipientCommand &r)
     return QStringLiteral("destinatario %1 (%2)").arg(i + 1).arg(r.number);
 }
 
+QString commentCommand(const QString &line)
+{
+    return layoutQ(QStringLiteral("comment"), {line});
+}
+
 void commentSteps(QList<SubmitStep> &steps, const QStringList &lines)
 {
     for (int i = 0; i < lines.size(); ++i)
-        steps << command(QStringLiteral("riga %1 del testo").arg(i + 1), layoutQ(QStringLiteral("comment"), {lines[i]}));
+        steps << command(QStringLiteral("riga %1 del testo").arg(i + 1), commentCommand(lines[i]));
 }
 
 void archivingSteps(QList<SubmitStep> &steps, const QString &docType, const QString &timeType)
@@ -113,6 +118,11 @@ int CommentCapacity()
 bool FitsBlock(const QString &command)
 {
     return qdframing::toWire(command).size() <= qdframing::BlockSize;
+}
+
+bool CommentFits(const QString &line)
+{
+    return FitsBlock(commentCommand(line));
 }
 
 QString TooLongMessage(const QString &label)

@@ -72,6 +72,8 @@ QList<SubmitStep> SmsSteps(const SmsJob &job);
 int CommentCapacity();
 // Whether a command text fits one protocol block.
 bool FitsBlock(const QString &command);
+// Whether one line of text fits its "comment" command.
+bool CommentFits(const QString &line);
 
 struct SubmitResult {
     bool ok = false;

@@ -47,11 +47,6 @@ TQDVisualType visualType(const QString &mode)
     return TQDVisualType::StretchFill;
 }
 
-QString chosen(const QComboBox *combo)
-{
-    return combo->isEnabled() && combo->currentIndex() >= 0 ? combo->currentText() : QString();
-}
-
 } // namespace
 
 TfmSendFax::TfmSendFax(TDmDB &dm, const QString &sendMode, QWidget *parent)
@@ -255,17 +250,17 @@ bool TfmSendFax::collect(FaxJob &job)
         job.comments = memo.split(QLatin1Char('\n'));
     job.recipients = resolved.commands;
     if (cbxCopertina->isChecked())
-        job.cover = cbCopertina->currentIndex() >= 0 ? cbCopertina->currentText() : QString();
+        job.cover = ChosenText(cbCopertina);
     if (cbxSfondo->isChecked())
-        job.background = chosen(cbSfondo);
+        job.background = ChosenText(cbSfondo);
     job.requested = m_when.requested();
     job.now = m_dm.Ui().Now();
     job.priority = TrackBar1->value();
     job.tries = eSerie->value();
     job.dials = eTempt->value();
-    job.docType = chosen(cbTipoDocu);
-    job.timeType = chosen(cbTipoSTO);
-    job.line = chosen(cbLinea);
+    job.docType = ChosenText(cbTipoDocu);
+    job.timeType = ChosenText(cbTipoSTO);
+    job.line = ChosenText(cbLinea);
     job.documentFile = m_documentFile;
     if (cbxVoice->isChecked())
         job.voiceFile = m_dm.VoiceFile;

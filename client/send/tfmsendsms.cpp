@@ -9,8 +9,6 @@
 #include "sendpanels.h"
 #include "submission.h"
 
-#include "framing.h"
-
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -31,16 +29,6 @@
 #include <QVBoxLayout>
 
 namespace qdsend {
-
-namespace {
-
-// The bytes a line takes inside its "comment" command (double quotes travel doubled).
-int wireLength(const QString &line)
-{
-    return int(qdframing::toWire(line).size() + line.count(QLatin1Char('"')));
-}
-
-} // namespace
 
 QString TfmSendSMS::LineLimitMessage()
 {
@@ -154,7 +142,7 @@ void TfmSendSMS::messageChanged()
     const QString text = meMess->toPlainText();
     bool fits = text.size() <= MaxLength;
     for (const QString &line : text.split(QLatin1Char('\n')))
-        fits = fits && wireLength(line) <= CommentCapacity();
+        fits = fits && CommentFits(line);
     if (!fits) {
         const int position = std::min(int(m_accepted.size()), meMess->textCursor().position());
         const QSignalBlocker block(meMess);
@@ -188,10 +176,8 @@ bool TfmSendSMS::Send()
     job.requested = m_when.requested();
     job.now = m_dm.Ui().Now();
     job.priority = TrackBar1->value();
-    if (cbTipoDocu->isEnabled() && cbTipoDocu->currentIndex() >= 0)
-        job.docType = cbTipoDocu->currentText();
-    if (cbTipoSTO->isEnabled() && cbTipoSTO->currentIndex() >= 0)
-        job.timeType = cbTipoSTO->currentText();
+    job.docType = ChosenText(cbTipoDocu);
+    job.timeType = ChosenText(cbTipoSTO);
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QApplication::processEvents();
