@@ -14,6 +14,7 @@
 //   tfmlistfax_menus.cpp    main menu, toolbar, context menus and their enabling rules, built
 //                           from the item descriptions of listmenuitems.cpp
 //   tfmlistfax_columns.cpp  the optional columns and the widths kept in the settings
+//   tfmlistfax_detail.cpp   opening the detail window of the current row
 //   tfmlistfax_grid.h       the grid itself (FaxGridView)
 #pragma once
 
@@ -172,6 +173,10 @@ private:
     void clearGroup();
     void openHelp();
     void openInfo();
+
+    // tfmlistfax_detail.cpp
+    void openDetail();
+    qint64 stepCurrentRow(int step);
 
     // tfmlistfax_columns.cpp
     void buildColumns();

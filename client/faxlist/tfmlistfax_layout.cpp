@@ -129,6 +129,10 @@ void TfmListFax::buildControls()
         if (!dragging)
             xdbgFax->viewport()->update();   // asks for the rows where the drag stopped
     });
+    // "Dettaglio" and a double click on a row open the detail of the current row.
+    connect(m_model, &FaxListModel::countChanged, sbGestione, [this](int count) { sbGestione->setEnabled(count > 0); });
+    connect(sbGestione, &QToolButton::clicked, this, &TfmListFax::openDetail);
+    connect(xdbgFax, &FaxGridView::rowActivated, this, &TfmListFax::openDetail);
     m_delegate = new FaxCellDelegate(xdbgFax);
     xdbgFax->setItemDelegate(m_delegate);
     layout->addWidget(xdbgFax, 1);
@@ -327,8 +331,7 @@ QWidget *TfmListFax::buildNavigation()
                                   QStringLiteral("Dettaglio"));
     sbReset = newPictureButton(panel, QStringLiteral("sbReset"), QStringLiteral("refresh"), QStringLiteral("Refresh"));
     connect(sbReset, &QToolButton::clicked, this, [this] { RefreshFaxList(CurrentRowNumber()); });
-    // The detail window is not part of the program yet.
-    sbGestione->setEnabled(false);
+    sbGestione->setEnabled(false);     // until the list has rows
 
     DBNavigator1 = new QWidget(panel);
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));

@@ -38,15 +38,6 @@ const QString ModeGroup = QStringLiteral("G");
 const QString ModeEmpty = QStringLiteral("E");
 const QString ModeResend = QStringLiteral("R");
 
-TQDVisualType visualType(const QString &mode)
-{
-    if (mode == QLatin1String("prop"))
-        return TQDVisualType::StretchProp;
-    if (mode == QLatin1String("scro"))
-        return TQDVisualType::Scrolled;
-    return TQDVisualType::StretchFill;
-}
-
 } // namespace
 
 TfmSendFax::TfmSendFax(TDmDB &dm, const QString &sendMode, QWidget *parent)
@@ -195,7 +186,7 @@ void TfmSendFax::showPreview(bool on)
     bbON->setVisible(on);
     bbOFF->setVisible(!on);
     if (on) {
-        QDPreview1->setVisualtype(visualType(m_dm.UserConfig.SendPreviewMode));
+        QDPreview1->setVisualtype(qdpreview::visualTypeFromName(m_dm.UserConfig.SendPreviewMode));
         // Loaded once: coming back from a message box leaves the page the user was reading.
         if (QDPreview1->filename() != m_documentFile || !QDPreview1->isLoaded())
             QDPreview1->setFilename(m_documentFile);

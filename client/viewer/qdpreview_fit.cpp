@@ -52,4 +52,25 @@ QSize displaySize(TQDVisualType mode, QSize box, QSize natural)
     return QSize(std::max(1, size.width()), std::max(1, size.height()));
 }
 
+TQDVisualType visualTypeFromName(const QString &name)
+{
+    if (name == QLatin1String("prop"))
+        return TQDVisualType::StretchProp;
+    if (name == QLatin1String("scro"))
+        return TQDVisualType::Scrolled;
+    return TQDVisualType::StretchFill;
+}
+
+QString visualTypeName(TQDVisualType mode)
+{
+    switch (mode) {
+    case TQDVisualType::StretchProp:
+        return QStringLiteral("prop");
+    case TQDVisualType::Scrolled:
+        return QStringLiteral("scro");
+    default:
+        return QStringLiteral("fill");
+    }
+}
+
 } // namespace qdpreview

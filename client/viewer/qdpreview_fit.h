@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QSize>
+#include <QString>
 
 // The viewer's display modes, in this order. Nothing: not chosen yet; a first load makes it
 // StretchFill.
@@ -20,5 +21,10 @@ QSize naturalSize(QSize pixels, double dpiX, double dpiY);
 // StretchFill (and Nothing): the box less 10 pixels each way.
 // Never smaller than 1 x 1.
 QSize displaySize(TQDVisualType mode, QSize box, QSize natural);
+
+// The mode as the user's settings keep it: "prop" StretchProp, "scro" Scrolled, anything else
+// StretchFill; and back ("fill" for StretchFill and Nothing).
+TQDVisualType visualTypeFromName(const QString &name);
+QString visualTypeName(TQDVisualType mode);
 
 } // namespace qdpreview
