@@ -46,7 +46,7 @@ const AdvancedField Cover[] = {
 
 TfmAdvanced::TfmAdvanced(TDmDB &dm, const QString &table, qint64 faxId, QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("fmAdvanced"));
+    setObjectName(QStringLiteral("TfmAdvanced"));
     setWindowTitle(Caption);
 
     const qddb::LookupValue<QSqlRecord> row = qddb::ReadFaxRow(dm.ODBCqdmx, table, faxId);

@@ -101,7 +101,7 @@ void TfmFax::activate()
 void TfmFax::fillFields()
 {
     const bool sms = IsSms();
-    pnlView->setCurrentWidget(sms ? static_cast<QWidget *>(mSms) : QDPreview1);
+    pnlView->setCurrentWidget(sms ? mSms->parentWidget() : QDPreview1);
     mSms->setPlainText(sms ? text("qdcovcmm") : QString());
     bbON->parentWidget()->setVisible(!sms);
     setWindowTitle(sms ? SmsCaption : FaxCaption);

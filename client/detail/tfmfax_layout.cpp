@@ -58,7 +58,7 @@ QTreeWidget *newTree(QWidget *parent, const char *name, const QString &accessibl
 
 void TfmFax::buildControls()
 {
-    setObjectName(QStringLiteral("fmFax"));
+    setObjectName(QStringLiteral("TfmFax"));
     setWindowTitle(FaxCaption);
     setMinimumSize(MinimumWidth, MinimumHeight);
     resize(760, 620);
