@@ -140,6 +140,12 @@ LookupList LoadRemoteServers(const QDDatabase &db)
                     "Errore nel caricamento server remoti");
 }
 
+LookupList LoadSubmitServers(const QDDatabase &db)
+{
+    return loadList(db, QStringLiteral("select qdremote from qdremote where qdcansubmit = 'T'"), {},
+                    "Errore in caricamento server remoti su menu");
+}
+
 LookupList LoadCovers(const QDDatabase &db)
 {
     return loadList(db, QStringLiteral("select qdname from qdcover where qdfirst = ? order by qdname"),
@@ -219,6 +225,20 @@ LookupValue<bool> CoverExists(const QDDatabase &db, const QString &name)
                             [&](const QSqlQuery &q) { out.value = q.value(0).toLongLong() > 0; }, &out.detail);
     if (!ok)
         return failed<bool>("Errore nel check copertine", out.detail, false);
+    return out;
+}
+
+LookupValue<FaxSchedule> ReadFaxSchedule(const QDDatabase &db, qlonglong faxId)
+{
+    LookupValue<FaxSchedule> out;
+    const bool ok = eachRow(db.db, QStringLiteral("select qddatelast, qdtimelast, qdcron from qdhistory where qdsto = ?"),
+                            {faxId},
+                            [&](const QSqlQuery &q) {
+                                out.value = {q.value(0).toString(), q.value(1).toString(), q.value(2).toInt(), true};
+                            },
+                            &out.detail);
+    if (!ok)
+        return failed<FaxSchedule>("Errore in query history", out.detail);
     return out;
 }
 

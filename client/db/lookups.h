@@ -41,6 +41,8 @@ LookupList LoadCoverFileTypes(const QDDatabase &db);
 // Items "code - description".
 LookupList LoadOperationTypes(const QDDatabase &db);
 LookupList LoadRemoteServers(const QDDatabase &db);
+// The remote servers that accept faxes for sending (qdcansubmit 'T'), in the table's order.
+LookupList LoadSubmitServers(const QDDatabase &db);
 LookupList LoadCovers(const QDDatabase &db);
 LookupList LoadBackgrounds(const QDDatabase &db);
 // Lines by direction: "I" receiving, "O" sending, "E" both, anything else every line.
@@ -62,6 +64,15 @@ LookupValue<bool> CoverExists(const QDDatabase &db, const QString &name);
 // The row index of the contact's number (the highest when several), 0 when there is none.
 LookupValue<qlonglong> FindBookRowIndex(const QDDatabase &db, const QString &name, const QString &tyown,
                                         const QString &owner, const QString &faxnum);
+
+// When a fax of the current section is due and how urgent it is, as the history keeps it.
+struct FaxSchedule {
+    QString date;       // qddatelast
+    QString time;       // qdtimelast
+    int priority = 0;   // qdcron, 0 when empty
+    bool found = false;
+};
+LookupValue<FaxSchedule> ReadFaxSchedule(const QDDatabase &db, qlonglong faxId);
 
 // The phonebook tree: the roots "AZIENDALE", "DI GRUPPO", "PERSONALE", and under each the
 // contacts of that scope ordered by name ("name" for company contacts, "name [owner]" for the

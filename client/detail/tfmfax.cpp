@@ -157,8 +157,7 @@ void TfmFax::applyRules()
     bbPrint->setEnabled(!sms && haveRow && cbStampante->currentIndex() >= 0);
     bbReinv->setEnabled(haveRow && !historic && text("qdtype") == QLatin1String("S"));
     // A fax of its cover page alone has nothing to send on; an SMS always has its text.
-    const bool pages = m_row.value(QStringLiteral("qdqpag")).toInt() - m_row.value(QStringLiteral("qdcovnp")).toInt() >= 1;
-    bbRenew->setEnabled(haveRow && !historic && (sms || pages));
+    bbRenew->setEnabled(haveRow && !historic && (sms || hasDocumentPages()));
     bbVoice->setEnabled(!text("qdvoicepath").isEmpty());
     bbAdvanced->setEnabled(haveRow);
     bbRecheck->setEnabled(haveRow && changes);
@@ -172,6 +171,11 @@ void TfmFax::applyRules()
     const bool users = changes && haveRow && ListBox1->count() > 0;
     bbCopia->setEnabled(users);
     bbTrasf->setEnabled(users);
+}
+
+bool TfmFax::hasDocumentPages() const
+{
+    return m_row.value(QStringLiteral("qdqpag")).toInt() - m_row.value(QStringLiteral("qdcovnp")).toInt() >= 1;
 }
 
 bool TfmFax::contactChosen() const

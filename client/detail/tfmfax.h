@@ -143,6 +143,7 @@ private:
     void showAdvanced();
     void addToPhonebook();
     bool contactChosen() const;
+    bool hasDocumentPages() const;
 
     TDmDB &m_dm;
     QString m_table;

@@ -10,8 +10,7 @@
 #include "tfmadvanced.h"
 #include "tfmbookdett.h"
 #include "tfmmodpri.h"
-#include "tfmsendfax.h"
-#include "tfmsendsms.h"
+#include "newrecipients.h"
 #include "tfmsound.h"
 #include "userdroplist.h"
 
@@ -46,29 +45,14 @@ void TfmFax::resend()
 // send-fax window as the document to send.
 void TfmFax::sendToNewRecipients()
 {
-    if (IsSms()) {
-        qdsend::TfmSendSMS window(m_dm, text("qdcovcmm"), this);
-        m_dm.Ui().Exec(window);
-        return;
-    }
+    qdsend::StoredFax fax;
+    fax.sto = m_faxId;
+    fax.sms = IsSms();
+    fax.smsText = text("qdcovcmm");
+    fax.hasDocumentPages = hasDocumentPages();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QString file = m_dm.Conn.RetrieveFaxNoCover(m_faxId, QStringLiteral("TIF"));
+    qdsend::SendToNewRecipients(m_dm, this, fax);
     QApplication::restoreOverrideCursor();
-    if (file.isEmpty()) {
-        // Without the document there is nothing to send on.
-        m_dm.ShowTransmissionError(this);
-        return;
-    }
-    const QString previousFile = m_dm.SendFile;
-    const QString previousType = m_dm.SendFileType;
-    m_dm.SendFile = file;
-    m_dm.SendFileType = QStringLiteral("tiff");
-    {
-        qdsend::TfmSendFax window(m_dm, QStringLiteral("R"), this);
-        m_dm.Ui().Exec(window);
-    }
-    m_dm.SendFile = previousFile;
-    m_dm.SendFileType = previousType;
 }
 
 void TfmFax::addUsers(QTreeWidgetItem *node)

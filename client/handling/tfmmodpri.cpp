@@ -1,7 +1,7 @@
 #include "tfmmodpri.h"
 
 #include "formlook.h"
-#include "sendpanels.h"
+#include "priorityandtime.h"
 #include "textdatetime.h"
 #include "uiservices.h"
 

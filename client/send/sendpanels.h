@@ -5,18 +5,15 @@
 #pragma once
 
 #include "addresstree.h"
+#include "priorityandtime.h"
 
 #include <QDateTime>
 #include <QObject>
 
 class QComboBox;
-class QDateEdit;
-class QGridLayout;
 class QGroupBox;
 class QLabel;
-class QSlider;
 class QStackedWidget;
-class QTimeEdit;
 class QToolButton;
 class QWidget;
 class TDmDB;
@@ -45,19 +42,6 @@ public:
 
 private:
     QWidget *m_parameters;
-};
-
-// "Priorità" (TrackBar1, 0 to 255, preset to the user's default, its value in Label5) and
-// "Data/ora spedizione" (dtpData, dtpOra, preset to `now`), as rows of the parameter grid from
-// `row` on, the controls spanning `span` columns after their captions; returns the next free row.
-struct PriorityAndTime {
-    QSlider *TrackBar1 = nullptr;
-    QLabel *Label5 = nullptr;
-    QDateEdit *dtpData = nullptr;
-    QTimeEdit *dtpOra = nullptr;
-
-    int addTo(QGridLayout *grid, int row, int span, QWidget *parent, int defaultPriority, const QDateTime &now);
-    QDateTime requested() const;
 };
 
 // The item chosen in an enabled combo box; empty when it is disabled or nothing is chosen.

@@ -2,6 +2,7 @@
 
 #include "addressbox.h"
 #include "dmdb.h"
+#include "tfmstatus.h"
 #include "formlook.h"
 #include "lookups.h"
 #include "lookupwidgets.h"
@@ -50,7 +51,7 @@ TfmSendFax::TfmSendFax(TDmDB &dm, const QString &sendMode, QWidget *parent)
     eTempt->setValue(config.DefaultTries);
     eSerie->setValue(config.DefaultSeries);
     fillCombos();
-    bbStatus->setEnabled(false);   // the queue status window is not part of this release yet
+    connect(bbStatus, &QPushButton::clicked, this, [this] { qdhandling::ShowQueueStatus(m_dm, this); });
 
     connect(Recipients, &RecipientList::changed, this, &TfmSendFax::ApplyRules);
     for (QCheckBox *box : {cbxCopertina, cbxSfondo, cbxVoice})

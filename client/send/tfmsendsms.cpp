@@ -2,6 +2,7 @@
 
 #include "addressbox.h"
 #include "dmdb.h"
+#include "tfmstatus.h"
 #include "formlook.h"
 #include "lookups.h"
 #include "lookupwidgets.h"
@@ -41,7 +42,7 @@ TfmSendSMS::TfmSendSMS(TDmDB &dm, const QString &text, QWidget *parent) : QDialo
     buildWidgets();
     // Creation: nothing to send yet, the default priority, now as the requested time.
     edCaratteri->setText(QString::number(MaxLength));
-    bbStatus->setEnabled(false);   // the queue status window is not part of this release yet
+    connect(bbStatus, &QPushButton::clicked, this, [this] { qdhandling::ShowQueueStatus(m_dm, this); });
     const bool archiving = m_dm.HasModule(QStringLiteral("STO"));
     cbTipoDocu->setEnabled(archiving);
     cbTipoSTO->setEnabled(archiving);

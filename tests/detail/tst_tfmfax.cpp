@@ -19,7 +19,7 @@
 #include "tfmlistfax_grid.h"
 #include "tfmmodpri.h"
 #include "tfmsendfax.h"
-#include "sendpanels.h"
+#include "priorityandtime.h"
 #include "tfmsendsms.h"
 #include "userdroplist.h"
 
@@ -630,7 +630,6 @@ void TestTfmFax::windowsTheButtonsOpen()
     QVERIFY(advancedOk);
     QVERIFY(presetOk);
     QVERIFY(documentOk);
-    QVERIFY(dm->SendFile.isEmpty());
 
     // An SMS goes to the send-SMS window with its text.
     auto sms = open(*dm, 9);
