@@ -61,7 +61,7 @@ void TfmFax::buildControls()
     setObjectName(QStringLiteral("TfmFax"));
     setWindowTitle(FaxCaption);
     setMinimumSize(MinimumWidth, MinimumHeight);
-    resize(760, 620);
+    resize(820, 700);
 
     auto *top = new QHBoxLayout;
     auto *left = new QVBoxLayout;
@@ -77,8 +77,9 @@ void TfmFax::buildControls()
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
-    layout->addLayout(top, 1);
-    layout->addLayout(bottom, 0);
+    // The preview gets the larger share of the height.
+    layout->addLayout(top, 3);
+    layout->addLayout(bottom, 2);
 }
 
 QWidget *TfmFax::buildFields()
