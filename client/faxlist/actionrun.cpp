@@ -13,7 +13,7 @@ namespace qdfaxlist {
 namespace {
 
 // The window repaints at most this often while a run goes on.
-constexpr qint64 PaintEveryMs = 50;
+constexpr qint64 PaintEveryMs = 100;
 
 qint64 clockMs()
 {
