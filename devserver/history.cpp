@@ -16,7 +16,8 @@ const QStringList Changeable = {
     QStringLiteral("qdhandled"), QStringLiteral("qdstat"), QStringLiteral("qdqstat"),
     QStringLiteral("qddatelast"), QStringLiteral("qdtimelast"), QStringLiteral("qdqtpag"),
     QStringLiteral("qdqdial"), QStringLiteral("qdqtries"), QStringLiteral("qdqsig"),
-    QStringLiteral("qdtydocu"), QStringLiteral("qdtytime"), QStringLiteral("qdline")};
+    QStringLiteral("qdtydocu"), QStringLiteral("qdtytime"), QStringLiteral("qdline"), QStringLiteral("qduser"),
+    QStringLiteral("qdcron"), QStringLiteral("qdremote"), QStringLiteral("qdext"), QStringLiteral("qdspool")};
 
 bool validTable(const QString &t)
 {
