@@ -38,8 +38,10 @@ void qdprint(Session &s, const QString &args)
         QSqlQuery q(db.db());
         q.prepare(QStringLiteral("select count(*) from qdiscmd where qdcommand = ?"));
         q.addBindValue(printer);
-        if (!q.exec() || !q.next())
+        if (!q.exec() || !q.next()) {
+            qWarning("printers: %s", qPrintable(q.lastError().text()));
             return done(false);
+        }
         if (q.value(0).toLongLong() == 0)
             return Answer::no(QStringLiteral("stampante sconosciuta: ") + printer.left(40));
         if (row->text("qdtysend") == QLatin1String("S"))
@@ -50,10 +52,11 @@ void qdprint(Session &s, const QString &args)
             return Answer::no(QStringLiteral("immagine del fax %1 non disponibile: stampa non eseguita").arg(row->sto()));
         q.prepare(QStringLiteral("insert into qdsrvprint (qdprinter, qdsto, qdoption, qduser, qdwhen, qdpages) "
                                  "values (?, ?, ?, ?, ?, ?)"));
-        for (const QVariant &b : QVariantList{printer, row->sto(), option, user.user,
+        for (const QVariant &b : QVariantList{printer, row->sto(), notNull(option), user.user,
                                               QDateTime::currentDateTime().toString(StoredDateTimeFormat), pages})
             q.addBindValue(b);
         if (!q.exec()) {
+            qWarning("print job of fax %lld: %s", row->sto(), qPrintable(q.lastError().text()));
             db.setLastError(q.lastError().text());
             return done(false);
         }
