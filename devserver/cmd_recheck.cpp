@@ -35,8 +35,13 @@ public:
     {
         qint64 last = 0;
         for (;;) {
-            QList<Rename> renames;
-            int rows = 0;
+            // The batch is read whole before the phonebook is asked: a forward-only result still
+            // being fetched would be cut short by another query on the connection.
+            struct Row {
+                qint64 sto;
+                QString number, owner, ext;
+            };
+            QList<Row> batch;
             {
                 QSqlQuery q(m_db.db());
                 q.setForwardOnly(true);
@@ -49,14 +54,18 @@ public:
                     q.addBindValue(b);
                 if (!q.exec())
                     return false;
-                while (q.next()) {
-                    ++rows;
-                    last = q.value(0).toLongLong();
-                    const QString name = nameFor(q.value(1).toString(), q.value(2).toString());
-                    if (!name.isEmpty() && name != q.value(3).toString())
-                        renames << Rename{last, name};
-                }
+                while (q.next())
+                    batch << Row{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
+                                 q.value(3).toString()};
             }
+            QList<Rename> renames;
+            for (const Row &row : std::as_const(batch)) {
+                last = row.sto;
+                const QString name = nameFor(row.number, row.owner);
+                if (!name.isEmpty() && name != row.ext)
+                    renames << Rename{row.sto, name};
+            }
+            const qsizetype rows = batch.size();
             if (!renames.isEmpty() && !write(table, renames))
                 return false;
             m_changed += renames.size();
