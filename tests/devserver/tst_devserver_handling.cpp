@@ -3,13 +3,13 @@
 // forcing a remote server, copies and transfers with their images, external names from the
 // phonebook, server printing, the voice download, and the two maintenance jobs read as the
 // client's progress window reads their stream.
+#include "devservertest.h"
 #include "framing.h"
 #include "serverfixture.h"
 #include "wireclient.h"
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -17,21 +17,10 @@
 
 using qdframing::layoutQ;
 using qdframing::layoutQQ;
+using devservertest::counter;
+using devservertest::readFile;
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-qint64 counter(WireClient &c)
-{
-    const WireReply r = c.command(QStringLiteral("qdgetntrans"));
-    const QString line = r.lines.value(0);
-    return r.ok && line.startsWith(QLatin1String("S ")) ? line.mid(2).toLongLong() : -1;
-}
 
 qdserver::Options lineDelay(int ms)
 {
