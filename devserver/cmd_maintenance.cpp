@@ -14,6 +14,7 @@
 // as it is done, so the client sees the job move. The session reads no other command meanwhile:
 // what it sends is answered after the job.
 #include "commands.h"
+#include "history.h"
 #include "server.h"
 #include "session.h"
 
@@ -181,24 +182,10 @@ struct Job {
             const bool done = ok && std::any_of(updated.cbegin(), updated.cend(), [&](const Moved &u) { return u.sto == m.sto; });
             if (!done)
                 QFile::remove(m.to);
-            else if (!referenced(db, m.from))
+            else if (!History(db).fileInUse(m.from))
                 QFile::remove(m.from);
         }
         failed = !ok;
-    }
-
-    // True when a row of either table still names the file (a shared demo image, say).
-    static bool referenced(Database &db, const QString &path)
-    {
-        for (const QString &t : Tables) {
-            QSqlQuery q(db.db());
-            q.prepare(QStringLiteral("select count(*) from %1 where qdspool = ? or qdvoicepath = ?").arg(t));
-            q.addBindValue(path);
-            q.addBindValue(path);
-            if (!q.exec() || !q.next() || q.value(0).toLongLong() > 0)
-                return true;   // when in doubt the file stays
-        }
-        return false;
     }
 };
 

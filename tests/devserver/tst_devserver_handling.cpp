@@ -123,6 +123,7 @@ private slots:
     void forceRemote_data();
     void forceRemote();
     void copyAndTransfer();
+    void deleteKeepsASharedImage();
     void copyRefusals_data();
     void copyRefusals();
     void recheckNamesFromThePhonebook();
@@ -438,6 +439,24 @@ void TestDevserverHandling::copyAndTransfer()
     QCOMPARE(q.value(1).toString(), QStringLiteral("F"));
     QCOMPARE(readFile(q.value(2).toString()), pages);
     QVERIFY(!q.next());
+}
+
+void TestDevserverHandling::deleteKeepsASharedImage()
+{
+    // Demo rows share their images: deleting one row leaves the image to the others.
+    ServerFixture f;
+    QVERIFY2(f.ready(), qPrintable(f.error()));
+    const qint64 first = sentFax(f, "mario", "S");
+    const QString image = f.value(QStringLiteral("select qdspool from qdhistory where qdsto = ?"), {first}).toString();
+    const qint64 second = f.addFax(QStringLiteral("qdhistory"), {{"qduser", "mario"}, {"qdtype", "R"}, {"qdstat", "R"},
+                                                                 {"qdqpag", 1}, {"qdspool", image}});
+    std::unique_ptr<WireClient> holder;
+    WireClient *c = login(holder, f.port(), "mario");
+    QVERIFY(c);
+    QVERIFY(c->command(layoutQ(QStringLiteral("delete"), {QString::number(first)})).ok);
+    QCOMPARE(c->download(QStringLiteral("retrieveid %1").arg(second)).value_or(QByteArray()), readFile(image));
+    QVERIFY(c->command(layoutQ(QStringLiteral("delete"), {QString::number(second)})).ok);
+    QVERIFY(!QFile::exists(image));
 }
 
 void TestDevserverHandling::copyRefusals_data()
