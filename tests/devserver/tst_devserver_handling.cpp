@@ -113,6 +113,7 @@ class TestDevserverHandling : public QObject {
 private slots:
     void queueListing_data();
     void queueListing();
+    void queueListingIsBounded();
     void abortAndRefusals_data();
     void abortAndRefusals();
     void resendQueuedFaxInPlace();
@@ -188,6 +189,24 @@ void TestDevserverHandling::queueListing()
     }
     QVERIFY(referenceShown);
     QCOMPARE(seen, jobs);
+}
+
+void TestDevserverHandling::queueListingIsBounded()
+{
+    ServerFixture f(lineDelay(3600 * 1000));
+    QVERIFY2(f.ready(), qPrintable(f.error()));
+    QVERIFY(f.exec(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 1003) "
+                                  "insert into qdhistory (qdsto, qduser, qdtype, qdstat, qdfaxnum) "
+                                  "select 500000 + i, 'mario', 'S', 'Q', '0211111111' from n")));
+    std::unique_ptr<WireClient> holder;
+    WireClient *c = login(holder, f.port(), "mario");
+    QVERIFY(c);
+    const WireReply r = c->command(QStringLiteral("qstatus"));
+    QVERIFY(r.ok);
+    const auto jobs = std::count_if(r.lines.cbegin(), r.lines.cend(), [](const QString &l) { return l.startsWith('K'); });
+    QCOMPARE(jobs, 1000);
+    QVERIFY2(parseQueueLine(r.lines.last()).text.contains(QLatin1String(" 3 ")), qPrintable(r.lines.last()));
+    QVERIFY(c->command(QStringLiteral("getrev")).ok);
 }
 
 void TestDevserverHandling::abortAndRefusals_data()
