@@ -1,10 +1,8 @@
-// Commands on stored faxes: handling state, archiving, deletion, catalogue changes and retrieval.
-//
-// Rights: a user acts only on the faxes it may see (its own; a department head also those of the
-// department's users; administrators and supervisors all). A user with "may not delete" cannot
-// delete or put a fax in the trash; a user who "may only send and consult" cannot change a fax
-// either, except marking it as seen, which the fax detail does on opening.
+// Commands on stored faxes: handling state, archiving, deletion, catalogue changes, the remote
+// server that deals with a fax, and retrieval of the document and of the voice message. The
+// rights are those of faxaccess.h.
 #include "commands.h"
+#include "faxaccess.h"
 #include "server.h"
 #include "session.h"
 #include "tiffpages.h"
@@ -21,61 +19,6 @@ namespace qdserver::handlers {
 // the user are checked first, on the event loop.
 
 namespace {
-
-// The fax of the id that the user may act on; else none, with the refusal in *refusal.
-std::optional<FaxRow> accessibleFax(History &h, const UserInfo &who, const QString &idText, Answer *refusal)
-{
-    const QString t = idText.trimmed();
-    if (!isDecimal(t) || t.toLongLong() <= 0) {
-        *refusal = Answer::no(QStringLiteral("identificativo fax non valido: ") + t.left(30));
-        return std::nullopt;
-    }
-    auto row = h.find(t.toLongLong());
-    if (!row) {
-        *refusal = Answer::no(QStringLiteral("fax non trovato: ") + t);
-        return std::nullopt;
-    }
-    if (!h.mayAccess(who, *row)) {
-        *refusal = Answer::no(QStringLiteral("operazione non consentita sul fax ") + t);
-        return std::nullopt;
-    }
-    return row;
-}
-
-bool modifyAllowed(Session &s)
-{
-    if (s.user().modifyDenied) {
-        s.ko(QStringLiteral("utente abilitato solo a invio e consultazione"));
-        return false;
-    }
-    return true;
-}
-
-bool deleteAllowed(Session &s)
-{
-    if (s.user().deleteDenied || s.user().modifyDenied) {
-        s.ko(QStringLiteral("utente non abilitato alla cancellazione"));
-        return false;
-    }
-    return true;
-}
-
-Answer done(bool ok)
-{
-    return ok ? Answer::yes() : Answer::no(QStringLiteral("errore del database"));
-}
-
-// On a database worker: the user's fax of the id, then change(history, row) for the answer.
-void changeFax(Session &s, const QString &idText, std::function<Answer(History &, const FaxRow &)> change)
-{
-    answerFromDb(s, [user = s.user(), idText, change = std::move(change)](Database &db) {
-        History h(db);
-        Answer answer;
-        if (const auto row = accessibleFax(h, user, idText, &answer))
-            answer = change(h, *row);
-        return answer;
-    });
-}
 
 // Changes the catalogue or the archiving type; the value must exist in its table (or be empty).
 void changeType(Session &s, const QString &args, const QString &column)
@@ -163,9 +106,7 @@ void qdswapsto(Session &s, const QString &args)
         if (row.table != (toHistoric ? QLatin1String("qdhistory") : QLatin1String("qdhistorysto")))
             return Answer::no(toHistoric ? QStringLiteral("il fax è già nella sezione storica")
                                          : QStringLiteral("il fax è già nella sezione attuale"));
-        const QString stat = row.text("qdstat");
-        if (toHistoric && (stat == QLatin1String("Q") || stat == QLatin1String("T") || stat == QLatin1String("P")
-                           || stat == QLatin1String("L")))
+        if (toHistoric && inTheWorks(row.text("qdstat")))
             return Answer::no(QStringLiteral("fax in lavorazione: non può passare in storico"));
         return done(h.swap(row, toHistoric));
     });
@@ -206,6 +147,41 @@ void retrieveid(Session &s, const QString &args)
 void retrieveidnocov(Session &s, const QString &args)
 {
     retrieve(s, args, true);
+}
+
+void retrievevoiceid(Session &s, const QString &args)
+{
+    answerFromDb(s, [user = s.user(), args](Database &db) {
+        History h(db);
+        Answer answer;
+        const auto row = accessibleFax(h, user, args, &answer);
+        if (!row)
+            return answer;
+        const QString path = row->text("qdvoicepath");
+        if (path.isEmpty())
+            return Answer::no(QStringLiteral("il fax non ha un messaggio vocale"));
+        if (!QFile::exists(path))
+            return Answer::no(QStringLiteral("messaggio vocale non disponibile"));
+        return Answer::file(path);
+    });
+}
+
+// The remote server that is to deal with the fax: one that accepts submissions.
+void remforce(Session &s, const QString &args)
+{
+    QStringList v;
+    if (!argsQQ(s, args, 2, v) || !modifyAllowed(s))
+        return;
+    changeFax(s, v[0], [remote = v[1]](History &h, const FaxRow &row) {
+        QSqlQuery q(h.database().db());
+        q.prepare(QStringLiteral("select count(*) from qdremote where qdremote = ? and qdcansubmit = 'T'"));
+        q.addBindValue(remote);
+        if (!q.exec() || !q.next())
+            return done(false);
+        if (q.value(0).toLongLong() == 0)
+            return Answer::no(QStringLiteral("server remoto sconosciuto o non abilitato all'invio: ") + remote.left(40));
+        return done(h.setColumns(row, {{QStringLiteral("qdremote"), remote}}));
+    });
 }
 
 } // namespace qdserver::handlers

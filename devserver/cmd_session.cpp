@@ -1,5 +1,6 @@
 // Login, server information and the users' messages.
 #include "commands.h"
+#include "framing.h"
 #include "server.h"
 #include "session.h"
 
@@ -125,6 +126,13 @@ void qdlistusr(Session &s, const QString &)
 void qdmsgusrsend(Session &s, const QString &args)
 {
     QStringList v;
+    // A command fills one block at most: a longer text arrives cut, without its closing quote.
+    // (Line breaks and other control characters never get here: every command refuses them.)
+    constexpr int Word = sizeof("qdmsgusrsend ") - 1;
+    if (!qdframing::splitQQ(args, 3, v) && Word + args.size() >= qdframing::BlockSize) {
+        s.ko(QStringLiteral("messaggio troppo lungo: il comando supera un blocco"));
+        return;
+    }
     if (!argsQQ(s, args, 3, v))
         return;
     const QString &user = v[0], &pid = v[1], &text = v[2];

@@ -44,6 +44,17 @@ const QHash<QString, Entry> &table()
         {QStringLiteral("qdchgtytime"), {qdchgtytime, true}},
         {QStringLiteral("retrieveid"), {retrieveid, true}},
         {QStringLiteral("retrieveidnocov"), {retrieveidnocov, true}},
+        {QStringLiteral("retrievevoiceid"), {retrievevoiceid, true}},
+        {QStringLiteral("remforce"), {remforce, true}},
+        {QStringLiteral("qstatus"), {qstatus, true}},
+        {QStringLiteral("qabort"), {qabort, true}},
+        {QStringLiteral("sfresend"), {sfresend, true}},
+        {QStringLiteral("qadjust"), {qadjust, true}},
+        {QStringLiteral("copyfax"), {copyfax, true}},
+        {QStringLiteral("recheck"), {recheck, true}},
+        {QStringLiteral("qdprint"), {qdprint, true}},
+        {QStringLiteral("qdmd5recheck"), {qdmd5recheck, true}},
+        {QStringLiteral("qdpathrecalc"), {qdpathrecalc, true}},
         {QStringLiteral("object"), {object, true}},
         {QStringLiteral("comment"), {comment, true}},
         {QStringLiteral("dest"), {dest, true}},
@@ -78,13 +89,9 @@ const QHash<QString, Entry> &table()
 const QStringList &unsupported()
 {
     static const QStringList list = {
-        QStringLiteral("qstatus"), QStringLiteral("qabort"), QStringLiteral("sfresend"),
-        QStringLiteral("copyfax"), QStringLiteral("recheck"), QStringLiteral("qdprint"),
-        QStringLiteral("qadjust"), QStringLiteral("remforce"), QStringLiteral("retrievevoiceid"),
         QStringLiteral("qdliststart"), QStringLiteral("qdlistpush"), QStringLiteral("qdexpxmllist"),
         QStringLiteral("qdexphtmllist"), QStringLiteral("qdexpxml"), QStringLiteral("qdexphtml"),
-        QStringLiteral("qdexphtmltpl"), QStringLiteral("qdimpxml"), QStringLiteral("qdmd5recheck"),
-        QStringLiteral("qdpathrecalc"), QStringLiteral("dialtest"), QStringLiteral("dialtestnew"),
+        QStringLiteral("qdexphtmltpl"), QStringLiteral("qdimpxml"), QStringLiteral("dialtest"), QStringLiteral("dialtestnew"),
         QStringLiteral("numtestnew"), QStringLiteral("qdsrvgetini"), QStringLiteral("qdsrvputini"),
         QStringLiteral("reboot"), QStringLiteral("qderrorcli"), QStringLiteral("qdquslist"),
         QStringLiteral("qdqusstore"),
@@ -142,7 +149,9 @@ void answerFromDb(Session &s, std::function<Answer(Database &)> work)
     auto answer = std::make_shared<Answer>();
     s.server().runDb(
         &s, [work = std::move(work), answer](Database &db) { *answer = work(db); },
-        [answer](Session *session) {
+        [answer, &server = s.server()](Session *session) {
+            if (answer->then)
+                answer->then(server);
             if (!session)
                 return;
             if (answer->ok && !answer->download.isEmpty())

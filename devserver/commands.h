@@ -10,6 +10,7 @@
 namespace qdserver {
 
 class Database;
+class Server;
 class Session;
 
 using Handler = void (*)(Session &, const QString &args);
@@ -42,10 +43,13 @@ struct Answer {
     bool ok = false;
     QStringList lines;
     QString download;
+    // Run on the event loop before the reply, whether or not the client is still there (what the
+    // simulated line is to do about the rows the work changed).
+    std::function<void(Server &)> then;
 
-    static Answer yes(const QString &line = {}) { return {true, {line}, {}}; }
-    static Answer no(const QString &line) { return {false, {line}, {}}; }
-    static Answer file(const QString &path) { return {true, {}, path}; }
+    static Answer yes(const QString &line = {}) { return {true, {line}, {}, {}}; }
+    static Answer no(const QString &line) { return {false, {line}, {}, {}}; }
+    static Answer file(const QString &path) { return {true, {}, path, {}}; }
 };
 // Runs work on a database worker (it must not touch the session); its answer is the reply.
 void answerFromDb(Session &s, std::function<Answer(Database &)> work);
@@ -89,6 +93,21 @@ void qdchgtydocu(Session &, const QString &);
 void qdchgtytime(Session &, const QString &);
 void retrieveid(Session &, const QString &);
 void retrieveidnocov(Session &, const QString &);
+void retrievevoiceid(Session &, const QString &);
+void remforce(Session &, const QString &);
+// The queue (cmd_queue.cpp)
+void qstatus(Session &, const QString &);
+void qabort(Session &, const QString &);
+void sfresend(Session &, const QString &);
+void qadjust(Session &, const QString &);
+// Copies, external names and printing of stored faxes (cmd_copyfax.cpp, cmd_recheck.cpp,
+// cmd_print.cpp)
+void copyfax(Session &, const QString &);
+void recheck(Session &, const QString &);
+void qdprint(Session &, const QString &);
+// Maintenance jobs over every stored image, with their progress (cmd_maintenance.cpp)
+void qdmd5recheck(Session &, const QString &);
+void qdpathrecalc(Session &, const QString &);
 // Submission (submission.cpp)
 void object(Session &, const QString &);
 void comment(Session &, const QString &);

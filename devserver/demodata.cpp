@@ -97,7 +97,8 @@ bool fillTables(Database &db, quint16 port, QString *error)
                        {s("notte"), 2, s("T"), s("F"), s("F"), s("F"), s("F"), s("F"), s("F"), s("PR"), s(""), s(""), s("")}},
                       error)
         && insertRows(db, "qdiscmd", "qdcommand",
-                      {{s("stampa_ufficio")}, {s("stampa_amministrazione")}, {s("archivio:pdf")}, {s("mail:smtp")}},
+                      {{s("stampa_ufficio")}, {s("stampa_amministrazione")}, {s("laser_magazzino")},
+                       {s("colori_direzione")}, {s("archivio:pdf")}, {s("mail:smtp")}},
                       error)
         && insertRows(db, "qdpattern",
                       "qdpattern,qdfirstcheck,qdactive,qdpri,qdregmdm,qdregext,qduser,qdrule,qdremote,qdregrem",

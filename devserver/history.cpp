@@ -16,7 +16,8 @@ const QStringList Changeable = {
     QStringLiteral("qdhandled"), QStringLiteral("qdstat"), QStringLiteral("qdqstat"),
     QStringLiteral("qddatelast"), QStringLiteral("qdtimelast"), QStringLiteral("qdqtpag"),
     QStringLiteral("qdqdial"), QStringLiteral("qdqtries"), QStringLiteral("qdqsig"),
-    QStringLiteral("qdtydocu"), QStringLiteral("qdtytime"), QStringLiteral("qdline")};
+    QStringLiteral("qdtydocu"), QStringLiteral("qdtytime"), QStringLiteral("qdline"), QStringLiteral("qduser"),
+    QStringLiteral("qdcron"), QStringLiteral("qdremote"), QStringLiteral("qdext"), QStringLiteral("qdspool")};
 
 bool validTable(const QString &t)
 {
@@ -117,6 +118,19 @@ QSet<QString> History::spoolFiles()
     return out;
 }
 
+bool History::fileInUse(const QString &path)
+{
+    for (const QString &table : Tables) {
+        QSqlQuery q(m_db.db());
+        q.prepare(QStringLiteral("select count(*) from %1 where qdspool = ? or qdvoicepath = ?").arg(table));
+        q.addBindValue(path);
+        q.addBindValue(path);
+        if (!q.exec() || !q.next() || q.value(0).toLongLong() > 0)
+            return true;
+    }
+    return false;
+}
+
 bool History::mayAccess(const UserInfo &who, const FaxRow &row)
 {
     if (who.type == QLatin1String("A") || who.type == QLatin1String("S"))
@@ -144,10 +158,10 @@ bool History::remove(const FaxRow &row)
     }
     if (!m_db.bumpCounter() || !t.commit())
         return false;
-    // The files go once the row is gone for good.
+    // The files go once the row is gone for good, unless another row still shows them.
     for (const char *col : {"qdspool", "qdvoicepath"}) {
         const QString path = row.text(col);
-        if (!path.isEmpty())
+        if (!path.isEmpty() && !fileInUse(path))
             QFile::remove(path);
     }
     return true;

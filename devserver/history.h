@@ -40,12 +40,16 @@ public:
     bool mayAccess(const UserInfo &who, const FaxRow &row);
 
     // The operations below each run in their own transaction and move the change counter.
-    bool remove(const FaxRow &row);                       // the row and its spool files
+    bool remove(const FaxRow &row);                       // the row, and its spool files no other row uses
     bool swap(const FaxRow &row, bool toHistoric);       // between the two tables
     // Sets columns from a fixed list of changeable columns (see the implementation).
     bool setColumns(const FaxRow &row, const QVariantHash &values);
     // The same inside the caller's transaction, which also moves the counter.
     bool updateColumns(const FaxRow &row, const QVariantHash &values);
+
+    // True when a row of either table names the file as its document or voice message (demo
+    // rows share their images); true as well when that cannot be told, so the file stays.
+    bool fileInUse(const QString &path);
 
     // The spool paths (document and voice) of every fax of both tables.
     QSet<QString> spoolFiles();

@@ -1,4 +1,5 @@
 #include "inbound.h"
+#include "phonebook.h"
 
 #include "demodocs.h"
 #include "history.h"
@@ -38,16 +39,8 @@ QString firstLine(Database &db)
 // from, or else of that number's contact, when one is set and is a user; otherwise `user`.
 QString routedUser(Database &db, const QString &number, const QString &user)
 {
-    QSqlQuery q(db.db());
-    q.prepare(QStringLiteral("select B.qduser, A.qduser from qdbookrow B, qdbookhead A where B.qdnumfax = ? "
-                             "and A.qdname = B.qdname and A.qdtyown = B.qdtyown and A.qdowner = B.qdowner "
-                             "order by B.qdindex"));
-    q.addBindValue(number);
-    if (!q.exec())
-        return user;
-    while (q.next()) {
-        for (int column : {0, 1}) {
-            const QString destination = q.value(column).toString().trimmed();
+    for (const NumberContact &c : contactsForNumber(db, number)) {
+        for (const QString &destination : {c.numberUser, c.contactUser}) {
             if (!destination.isEmpty() && destination != QLatin1String("PROPR") && db.user(destination))
                 return destination;
         }

@@ -68,6 +68,22 @@ void LineSimulator::schedule(qint64 sto, const QDateTime &requested)
     addStep(nowMs() + wait, {sto, false});
 }
 
+void LineSimulator::forget(qint64 sto)
+{
+    for (auto it = m_due.begin(); it != m_due.end();)
+        it = it->second.sto == sto ? m_due.erase(it) : std::next(it);
+    m_deferred.remove(sto);
+    arm();
+}
+
+QSet<qint64> LineSimulator::pendingIds() const
+{
+    QSet<qint64> out = m_inFlight;
+    for (const auto &[due, step] : m_due)
+        out.insert(step.sto);
+    return out;
+}
+
 QList<PendingFax> LineSimulator::pendingFaxes(QString *error)
 {
     QList<PendingFax> out;
@@ -135,6 +151,8 @@ void LineSimulator::runDueSteps()
         return;
     }
     m_writing = true;
+    for (const Step &step : std::as_const(steps))
+        m_inFlight.insert(step.sto);
     // The simulator outlives the workers' work (the server stops them first).
     m_workers.post([this, steps](Database &db) {
         QList<qint64> started;
@@ -147,6 +165,7 @@ void LineSimulator::runDueSteps()
 void LineSimulator::onBatchWritten(const QList<Step> &steps, const QList<qint64> &started, bool written)
 {
     m_writing = false;
+    m_inFlight.clear();
     const qint64 now = nowMs();
     if (written) {
         for (qint64 sto : started)

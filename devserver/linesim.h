@@ -36,6 +36,11 @@ public:
     LineSimulator(History &history, DatabaseWorkers &workers, int stepDelayMs);
 
     void schedule(qint64 sto, const QDateTime &requested);
+    // Drops the steps still waiting for the fax (aborted, or to be scheduled anew). A step already
+    // being written finds the row no longer in the state it expects and leaves it alone.
+    void forget(qint64 sto);
+    // The faxes that have a step waiting or being written.
+    QSet<qint64> pendingIds() const;
 
     // The faxes of the current section in state "Q" or "T"; the error in *error.
     QList<PendingFax> pendingFaxes(QString *error);
@@ -66,6 +71,7 @@ private:
     QSet<qint64> m_deferred;              // faxes with a requested time kept in the database
     QTimer *m_timer = nullptr;
     bool m_writing = false;               // a batch is on a worker
+    QSet<qint64> m_inFlight;              // the faxes of that batch
 };
 
 } // namespace qdserver

@@ -26,7 +26,15 @@ const char *const ServerTable =
 // ... and the requested sending time of each deferred fax not yet on the line.
 const char *const DeferTable =
     "create table if not exists qdsrvdefer (qdsto bigint not null primary key, qdwhen varchar(19) not null)";
-const QString DeferFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+// ... the jobs sent to the server's printers ...
+const char *const PrintTable =
+    "create table if not exists qdsrvprint (qdprinter varchar(64) not null, qdsto bigint not null, "
+    "qdoption varchar(8) not null, qduser varchar(64) not null, qdwhen varchar(19) not null, "
+    "qdpages integer not null default 0)";
+// ... and the checksum of each fax image, as the last recomputation found it.
+const char *const Md5Table =
+    "create table if not exists qdsrvmd5 (qdsto bigint not null primary key, qdmd5 varchar(32) not null, "
+    "qdwhen varchar(19) not null)";
 
 } // namespace
 
@@ -100,13 +108,14 @@ void Database::close()
 bool Database::ensureServerTable(QString *error)
 {
     QSqlQuery q(m_db);
-    if (!m_db.tables(QSql::Tables).contains(QStringLiteral("qdsrvstate")) && !q.exec(QString::fromLatin1(ServerTable))) {
-        *error = q.lastError().text();
-        return false;
-    }
-    if (!m_db.tables(QSql::Tables).contains(QStringLiteral("qdsrvdefer")) && !q.exec(QString::fromLatin1(DeferTable))) {
-        *error = q.lastError().text();
-        return false;
+    const QStringList tables = m_db.tables(QSql::Tables);
+    const std::pair<const char *, const char *> own[] = {
+        {"qdsrvstate", ServerTable}, {"qdsrvdefer", DeferTable}, {"qdsrvprint", PrintTable}, {"qdsrvmd5", Md5Table}};
+    for (const auto &[name, sql] : own) {
+        if (!tables.contains(QLatin1String(name)) && !q.exec(QString::fromLatin1(sql))) {
+            *error = q.lastError().text();
+            return false;
+        }
     }
     // The first fax id follows whatever the history already holds.
     q.prepare(QStringLiteral(
@@ -210,7 +219,7 @@ bool Database::setDeferred(qint64 sto, const QDateTime &when)
     QSqlQuery q(m_db);
     q.prepare(QStringLiteral("insert into qdsrvdefer (qdsto, qdwhen) values (:s, :w)"));
     q.bindValue(QStringLiteral(":s"), sto);
-    q.bindValue(QStringLiteral(":w"), when.toString(DeferFormat));
+    q.bindValue(QStringLiteral(":w"), when.toString(StoredDateTimeFormat));
     if (q.exec())
         return true;
     m_lastError = q.lastError().text();
@@ -231,7 +240,7 @@ QHash<qint64, QDateTime> Database::deferredTimes()
     QSqlQuery q(m_db);
     if (q.exec(QStringLiteral("select qdsto, qdwhen from qdsrvdefer")))
         while (q.next())
-            out.insert(q.value(0).toLongLong(), QDateTime::fromString(q.value(1).toString(), DeferFormat));
+            out.insert(q.value(0).toLongLong(), QDateTime::fromString(q.value(1).toString(), StoredDateTimeFormat));
     return out;
 }
 

@@ -27,6 +27,8 @@ struct UserInfo {
 // How the server writes dates and times into the database's text columns.
 QString storedDate(const QDateTime &when);     // yyyy-MM-dd
 QString storedTime(const QDateTime &when);     // HH:mm:ss
+// Date and time in one text, as the server's own tables keep them.
+inline const QString StoredDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 class Database {
 public:

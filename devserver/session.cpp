@@ -148,10 +148,10 @@ void Session::pause(int ms, std::function<void()> then)
     });
 }
 
-void Session::reply(bool ok, const QStringList &lines)
+void Session::reply(bool ok, const QStringList &lines, bool continues)
 {
     if (m_socket->state() == QAbstractSocket::ConnectedState) {
-        m_socket->write(qdframing::replyBlocks(ok, lines));
+        m_socket->write(qdframing::replyBlocks(ok, lines, continues));
         // Out now, not at the next turn of the event loop: the client is waiting for it.
         m_socket->flush();
     }

@@ -47,8 +47,9 @@ public:
     QString pendingUser() const { return m_pendingUser; }
     void setUser(const UserInfo &u);
 
-    // Replies.
-    void reply(bool ok, const QStringList &lines = {});
+    // Replies. A reply with continues set tells the client that a further reply follows without
+    // a new command (the steps of a long job).
+    void reply(bool ok, const QStringList &lines = {}, bool continues = false);
     void ok(const QString &line = {}) { reply(true, {line}); }
     void ko(const QString &line) { reply(false, {line}); }
 
@@ -61,6 +62,11 @@ public:
     // The file uploaded by the last "store", not yet taken by a command (empty when none). The
     // caller of take owns the file from then on.
     QString takeStored();
+
+    // The reference time of the queue listing: the last requested sending time ("datetime" "R")
+    // this connection sent; invalid when none.
+    QDateTime queueReference() const { return m_queueReference; }
+    void setQueueReference(const QDateTime &when) { m_queueReference = when; }
 
     // Per-connection work in progress.
     Submission &submission() { return m_submission; }
@@ -108,6 +114,7 @@ private:
     QDateTime m_loginTime;
     QString m_lastCommand;
     QString m_pendingUser;
+    QDateTime m_queueReference;
     std::optional<UserInfo> m_user;
 
     State m_state = State::Command;

@@ -1,6 +1,8 @@
 #include "spool.h"
 
+#include <QDate>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -65,6 +67,31 @@ QStringList Spool::orphanImages(const QSet<QString> &known) const
 QString Spool::faxPath(qint64 sto) const
 {
     return m_root + QStringLiteral("/fax/%1.tif").arg(sto);
+}
+
+QString Spool::orderedFaxPath(qint64 sto, const QDate &date) const
+{
+    if (!date.isValid())
+        return faxPath(sto);
+    return m_root + QStringLiteral("/fax/%1/%2.tif").arg(date.toString(QStringLiteral("yyyy/MM"))).arg(sto);
+}
+
+bool Spool::makeFolderFor(const QString &path) const
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!folder.startsWith(m_root + QLatin1Char('/')))
+        return false;
+    if (QFileInfo(folder).isDir())
+        return true;
+    // Each new level is closed to others, as the spool's own folders are.
+    QStringList missing;
+    for (QString f = folder; !QFileInfo(f).exists() && f.startsWith(m_root + QLatin1Char('/')); f = QFileInfo(f).absolutePath())
+        missing.prepend(f);
+    if (!QDir().mkpath(folder))
+        return false;
+    for (const QString &f : std::as_const(missing))
+        QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return true;
 }
 
 QString Spool::voicePath(qint64 sto) const

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+class QDate;
 class QFile;
 
 namespace qdserver {
@@ -25,6 +26,11 @@ public:
 
     QString faxPath(qint64 sto) const;         // fax/<id>.tif
     QString voicePath(qint64 sto) const;       // voice/<id>.wav
+    // Where the image of a fax of that date belongs in the ordered layout: fax/<yyyy>/<mm>/<id>.tif
+    // (fax/<id>.tif without a valid date).
+    QString orderedFaxPath(qint64 sto, const QDate &date) const;
+    // Creates the folder of a file path under the spool when missing (the server's only).
+    bool makeFolderFor(const QString &path) const;
     QString userIniPath(const QString &user) const;   // ini/<hex of the user name>.ini
     QString coverPath(const QString &name, const QString &type) const;   // covers/<hex>.<type>
     QString demoPath(const QString &fileName) const;  // demo/<file>

@@ -177,6 +177,11 @@ void datetime(Session &s, const QString &args)
         s.ko(QStringLiteral("tipo data non valido: usare R oppure W"));
         return;
     }
+    // A request time sent without date and time (a change of priority) leaves it as it was.
+    if (v[0] == QLatin1String("W") && v[1].isEmpty() && v[2].isEmpty()) {
+        s.ok();
+        return;
+    }
     const QDate date = QDate::fromString(v[1], QStringLiteral("yyyy:MM:dd"));
     const QTime time = QTime::fromString(v[2], QStringLiteral("HH:mm:ss"));
     if (!date.isValid() || !time.isValid() || !isDecimal(v[3])) {
@@ -186,8 +191,10 @@ void datetime(Session &s, const QString &args)
     }
     Submission &sub = s.submission();
     // The request time ("W") is the client's clock; the server stamps rows with its own.
-    if (v[0] == QLatin1String("R"))
+    if (v[0] == QLatin1String("R")) {
         sub.requested = QDateTime(date, time);
+        s.setQueueReference(sub.requested);
+    }
     sub.pastRecipients = true;
     s.ok();
 }

@@ -38,7 +38,7 @@ const QList<ListMenuItem> &listMenuItems()
     };
 
     static const QList<ListMenuItem> items = [&] {
-        ListMenuItem moveSection{M::Grid, "miPassaStorico", "Passa a storico", nullptr, archiving, true};
+        ListMenuItem moveSection{M::Grid, "miPassaStorico", "Passa a storico", &W::swapSection, archiving, true};
         moveSection.currentCaption = "Porta in storico";
         moveSection.historicCaption = "Riporta in attuale";
         return QList<ListMenuItem>{
@@ -61,10 +61,10 @@ const QList<ListMenuItem> &listMenuItems()
             sep({M::Administrator, "miAggClient", "Aggiornamenti Client"}),
             {M::Administrator, "miAggServer", "Aggiornamenti Server"},
             sep(submenu(M::Administrator, "mnOperazioni", "Operazioni speciali ", M::Special, true)),
-            {M::Special, "miRecuperaFax", "Recupera fax bloccati in coda", nullptr, current},
-            {M::Special, "miRicalcolaMD5", "Ricalcola MD5", nullptr, current},
-            {M::Special, "miRistrutturaFax", "Ristruttura fax", nullptr, {true, false, true, "STO"}},
-            {M::Special, "miAggiornaEsterni", "Aggiorna gli esterni"},
+            {M::Special, "miRecuperaFax", "Recupera fax bloccati in coda", &W::recoverQueue, current},
+            {M::Special, "miRicalcolaMD5", "Ricalcola MD5", &W::recomputeChecksums, current},
+            {M::Special, "miRistrutturaFax", "Ristruttura fax", &W::restructureFaxes, {true, false, true, "STO"}},
+            {M::Special, "miAggiornaEsterni", "Aggiorna gli esterni", &W::recheckAll},
             submenu(M::Administrator, "mnConfigServer", "Configurazione server", M::ServerConfig, true),
             {M::ServerConfig, "miConfigServer", "Config server"},
             {M::ServerConfig, "miRelease", "Release"},
@@ -79,7 +79,7 @@ const QList<ListMenuItem> &listMenuItems()
             {M::User, "miListeDistrib", "Liste di Distribuzione", &W::openDistributionLists, modify},
             {M::User, "miRicercaId", "Ricerca Identificativo", &W::openIdentifierSearch, modify},
             {M::User, "miImport", "Import da Outlook/ODBC", &W::openImport, modify},
-            sep({M::User, "miStatus", "Status e Code"}),
+            sep({M::User, "miStatus", "Status e Code", &W::openStatus}),
             {M::User, "miAzzeraGruppo", "Azzera gruppo", &W::clearGroup},
             {M::User, "miInviaFax", "Invia Fax", &W::openSendFax},
             {M::User, "miInviaSMS", "Invia SMS", &W::openSendSms, {false, false, false, "SMS"}},
@@ -93,25 +93,25 @@ const QList<ListMenuItem> &listMenuItems()
             // The grid's context menu
             submenu(M::Grid, "mnAggiungiColonna", AddColumnMenuCaption, M::AddColumn, true),
             submenu(M::Grid, "mnEliminaColonna", RemoveColumnMenuCaption, M::RemoveColumn, true),
-            sep({M::Grid, "miReinvia", "Reinvia", nullptr, current}),
-            {M::Grid, "miNuoviDest", "Invia a nuovi destinatari"},
-            submenu(M::Grid, "mnServerRemoto", "Invia a Server Remoto", M::RemoteServer, false,
+            sep({M::Grid, "miReinvia", "Reinvia", &W::resendChosen, current}),
+            {M::Grid, "miNuoviDest", "Invia a nuovi destinatari", &W::sendToNewRecipients},
+            submenu(M::Grid, "mnServerRemoto", "Invia a Server Remoto", M::RemoteServer, true,
                     {false, false, false, "REM"}),
-            sep({M::Grid, "miCestina", "Cestina", nullptr, remove}),
-            sep({M::Grid, "miVisto", "Setta a \"visto\"", nullptr, modifyCurrent}),
-            {M::Grid, "miNonVisto", "Setta a \"non visto\"", nullptr, modifyCurrent},
-            sep({M::Grid, "miKill", "Kill", nullptr, current}),
-            sep({M::Grid, "miPriorita", "Modifica priorità", nullptr, modifyCurrent}),
-            sep({M::Grid, "miCatalogo", "Modifica catalogo/storicizz.", nullptr, archiving}),
+            sep({M::Grid, "miCestina", "Cestina", &W::trashChosen, remove}),
+            sep({M::Grid, "miVisto", "Setta a \"visto\"", &W::markSeen, modifyCurrent}),
+            {M::Grid, "miNonVisto", "Setta a \"non visto\"", &W::markUnseen, modifyCurrent},
+            sep({M::Grid, "miKill", "Kill", &W::killChosen, current}),
+            sep({M::Grid, "miPriorita", "Modifica priorità", &W::changePriority, modifyCurrent}),
+            sep({M::Grid, "miCatalogo", "Modifica catalogo/storicizz.", &W::changeTypes, archiving}),
             sep(moveSection),
             {M::Grid, "miEsportaXML", "Esporta XML", nullptr, archiving},
             {M::Grid, "miEsportaHTML", "Esporta HTML", nullptr, archiving},
             {M::Grid, "miEsportaExcel", "Esporta MS-Excel", nullptr, archiving},
 
             // The trash's context menu
-            {M::Trash, "miElimina", "Elimina", nullptr, remove},
-            {M::Trash, "miSvuota", "Svuota cestino", nullptr, remove},
-            sep({M::Trash, "miRipristina", "Ripristina", nullptr, remove}),
+            {M::Trash, "miElimina", "Elimina", &W::deleteChosen, remove},
+            {M::Trash, "miSvuota", "Svuota cestino", &W::emptyTrash, remove},
+            sep({M::Trash, "miRipristina", "Ripristina", &W::restoreChosen, remove}),
         };
     }();
     return items;

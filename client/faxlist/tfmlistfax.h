@@ -29,12 +29,14 @@
 #include <QSet>
 
 #include <array>
+#include <functional>
 
 class QAction;
 class QCheckBox;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
+class QProgressBar;
 class QRadioButton;
 class QTimer;
 class QToolButton;
@@ -47,6 +49,9 @@ struct UserMessage;
 
 namespace qdfaxlist {
 class FaxGridView;
+struct FaxFacts;
+struct RunOutcome;
+enum class StepResult;
 class FaxListModel;
 class FaxCellDelegate;
 } // namespace qdfaxlist
@@ -59,6 +64,33 @@ public:
     // Messages of the list.
     static inline const QString RefreshErrorMessage = QStringLiteral("Errore in refresh lista fax");
     static inline const QString ReceivedMessagePrefix = QStringLiteral("Messaggio ricevuto da: ");
+    // Messages of the actions on faxes.
+    static inline const QString AllSentMessage = QStringLiteral("I fax selezionati devono essere tutti in uscita");
+    static inline const QString SentOnlyMessage = QStringLiteral("Il fax deve essere in uscita");
+    static inline const QString ResentAllMessage = QStringLiteral("Fax inviati");
+    static inline const QString ResentMessage = QStringLiteral("Fax inviato");
+    static inline const QString ConfirmCaption = QStringLiteral("CONFERMA");
+    static inline const QString TrashQuestion = QStringLiteral("Sposto i fax nel cestino ?");
+    static inline const QString TrashWaitingText = QStringLiteral("Attendere: Spostamento fax in corso...");
+    static inline const QString SeenErrorMessage = QStringLiteral("Errore in settaggio visto");
+    static inline const QString UnseenErrorMessage = QStringLiteral("Errore in settaggio non visto");
+    static inline const QString TypesChangedMessage = QStringLiteral("Tipi documento e storicizzazione reimpostati");
+    static inline const QString SwapWaitingText = QStringLiteral("Attendere: Trasferimento fax in corso...");
+    static inline const QString DeleteCaption = QStringLiteral("CANCELLAZIONE");
+    static inline const QString DeleteQuestion = QStringLiteral("Elimino definitivamente i fax selezionati ?");
+    static inline const QString DeleteWaitingText = QStringLiteral("Attendere: Eliminazione fax in corso...");
+    static inline const QString DeleteStoppedMessage = QStringLiteral("Eliminazione interrotta. Contattare amministratore.");
+    static inline const QString EmptyTrashQuestion =
+        QStringLiteral("Elimino definitivamente tutti i fax in elenco nel cestino ?");
+    static inline const QString EmptyTrashWaitingText = QStringLiteral("Attendere: Svuotamento cestino in corso...");
+    static inline const QString TrashCountErrorMessage = QStringLiteral("Errore nel conteggio dei fax");
+    static inline const QString RestoreWaitingText = QStringLiteral("Attendere: Ripristino fax in corso...");
+    static inline const QString RestoreStoppedMessage = QStringLiteral("Ripristino interrotto. Contattare amministratore.");
+    static inline const QString RecoverWaitingText = QStringLiteral("Attendere: Recupero fax in coda...");
+    static inline const QString RecheckWaitingText = QStringLiteral("Attendere: Aggiornamento esterni in  corso...");
+    // A connection lost part way through an action on several faxes: how many were done.
+    static inline const QString ActionInterruptedMessage =
+        QStringLiteral("Operazione interrotta: eseguita su %1 fax di %2.");
     // Grid colours of the two sections.
     static inline const QColor CurrentSectionColor{192, 192, 192};
     static inline const QColor HistoricSectionColor{128, 128, 128};
@@ -174,6 +206,35 @@ private:
     void openHelp();
     void openInfo();
 
+    // tfmlistfax_actions.cpp
+    QList<int> chosenRows(bool *selection = nullptr) const;
+    bool reportRun(const qdfaxlist::RunOutcome &outcome);
+    qdfaxlist::RunOutcome runOnChosen(const QList<int> &rows, const QString &waitingText,
+                                      const std::function<qdfaxlist::StepResult(const qdfaxlist::FaxFacts &)> &step);
+    void resendChosen();
+    void sendToNewRecipients();
+    void fillRemoteServers();
+    void forceRemote(const QString &caption);
+    void trashChosen();
+    void markChosen(const QString &state, const QString &failure);
+    void markSeen();
+    void markUnseen();
+    void killChosen();
+    void swapSection();
+    void changePriority();
+    void changeTypes();
+    bool deleteFaxes(const std::function<qdfaxlist::RunOutcome(
+                         const std::function<qdfaxlist::StepResult(const qdfaxlist::FaxFacts &)> &)> &run);
+    void deleteChosen();
+    void emptyTrash();
+    void restoreChosen();
+    void recoverQueue();
+    void recheckAll();
+    void openToolProcess(const QString &job);
+    void recomputeChecksums();
+    void restructureFaxes();
+    void openStatus();
+
     // tfmlistfax_detail.cpp
     void openDetail();
     qint64 stepCurrentRow(int step);
@@ -229,6 +290,7 @@ private:
     QWidget *DBNavigator1 = nullptr;
     qdfaxlist::FaxGridView *xdbgFax = nullptr;
     QLabel *PanelMess = nullptr;
+    QProgressBar *actionProgress = nullptr;   // beside the status line while an action runs
     QPlainTextEdit *messageLog = nullptr;   // hidden; the user messages of the last poll (objectName M)
     QTimer *refreshTimer = nullptr;         // the list's server poll (objectName Timer1)
     QTimer *trayPollTimer = nullptr;        // the poll while in the notification area (Timer2); off

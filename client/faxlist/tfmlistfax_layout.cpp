@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QTimer>
 #include <QToolButton>
@@ -148,7 +149,15 @@ void TfmListFax::buildControls()
     PanelMess->setFrameShadow(QFrame::Sunken);
     PanelMess->setMinimumHeight(PanelMess->fontMetrics().height() + 6);
     PanelMess->setAccessibleDescription(QStringLiteral("Messaggi di stato"));   // its name is the message
-    layout->addWidget(PanelMess);
+    actionProgress = new QProgressBar(central);
+    actionProgress->setObjectName(QStringLiteral("actionProgress"));
+    actionProgress->setAccessibleName(QStringLiteral("Avanzamento"));
+    actionProgress->setMaximumWidth(200);
+    actionProgress->hide();
+    auto *statusRow = new QHBoxLayout;
+    statusRow->addWidget(PanelMess, 1);
+    statusRow->addWidget(actionProgress);
+    layout->addLayout(statusRow);
 
     // The hidden memo that collects the user messages of one poll.
     messageLog = new QPlainTextEdit(central);

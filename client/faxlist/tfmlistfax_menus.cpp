@@ -244,6 +244,7 @@ void TfmListFax::showContextMenu(const QPoint &globalPos)
         return;
     }
     prepareGridMenu();
+    fillRemoteServers();
     gridMenu->popup(globalPos);
 }
 

@@ -18,19 +18,22 @@ std::optional<int> JobStepCount(const TQDMXConn &conn)
 
 bool FollowJob(TQDMXConn &conn, const std::function<void()> &advance, const std::function<void()> &idle)
 {
+    // The count's reply announces the first step; each step's reply the next one.
     bool first = true;
-    for (;;) {
+    bool ok = conn.ReplyOk();
+    while (conn.ReplyContinues()) {
         if (idle)
             idle();
-        const bool ok = conn.ReadReply();
+        ok = conn.ReadReply();
         if (!conn.ReplyFromServer())
             return false;
-        if (!conn.ReplyContinues())
-            return ok;
-        if (ok && !first && advance)
-            advance();
-        first = false;
+        if (ok && conn.ReplyContinues()) {
+            if (!first && advance)
+                advance();
+            first = false;
+        }
     }
+    return ok;
 }
 
 } // namespace qdhandling

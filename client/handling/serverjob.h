@@ -15,8 +15,9 @@ namespace qdhandling {
 // that is a whole number (0 or more). None for anything else (a refusal, an error text).
 std::optional<int> JobStepCount(const TQDMXConn &conn);
 
-// Reads the job's replies until one announces no further reply. advance() runs for each reply
-// that announces another, except the first; idle() runs before each read, so a window repaints.
+// Reads the job's replies, after the count's, for as long as the last one announces another.
+// advance() runs for each reply read that announces another, except the first; idle() runs
+// before each read, so a window repaints.
 // False when the job was not followed to its end: a reply failed or the connection was lost
 // (its lines are in the connection's ReplyLines).
 bool FollowJob(TQDMXConn &conn, const std::function<void()> &advance, const std::function<void()> &idle);

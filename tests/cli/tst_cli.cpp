@@ -95,14 +95,14 @@ private slots:
         QCOMPARE(ok.out, QStringLiteral("OK\n  2016\nOK\n  QDMX-TEST\n"));
 
         // The first refused command stops the run with status 1; --keep-going sends the rest.
-        const Run stop = Cli({QStringLiteral("--user"), QStringLiteral("admin"), QStringLiteral("qstatus"),
+        const Run stop = Cli({QStringLiteral("--user"), QStringLiteral("admin"), QStringLiteral("dialtest"),
                               QStringLiteral("getrev")},
                              QStringLiteral("admin"));
         QCOMPARE(stop.status, 1);
-        QVERIFY(stop.err.contains(QLatin1String("qstatus")));
+        QVERIFY(stop.err.contains(QLatin1String("dialtest")));
         QVERIFY(!stop.out.contains(QLatin1String("2016")));
         const Run on = Cli({QStringLiteral("--user"), QStringLiteral("admin"), QStringLiteral("--keep-going"),
-                            QStringLiteral("qstatus"), QStringLiteral("getrev")},
+                            QStringLiteral("dialtest"), QStringLiteral("getrev")},
                            QStringLiteral("admin"));
         QCOMPARE(on.status, 1);
         QVERIFY(on.out.contains(QLatin1String("2016")));

@@ -65,6 +65,8 @@ private slots:
     void usersFromTheTree();
     void copyAndTransferRules();
     void windowsTheButtonsOpen();
+    // Last: it changes the history on the server.
+    void serverCarriesOutTheActions();
 
 private:
     std::unique_ptr<TfmFax> open(TDmDB &dm, qint64 id, const QString &table = QStringLiteral("qdhistory"),
@@ -644,6 +646,111 @@ void TestTfmFax::windowsTheButtonsOpen()
     QTest::mouseClick(sms->bbRenew, Qt::LeftButton);
     QVERIFY(m_ui->verifyAllUsed());
     QCOMPARE(smsText, QStringLiteral("Ci vediamo alle 10"));
+}
+
+// ---- What the server does with the actions ----------------------------------------------------
+
+namespace {
+
+int countRows(TDmDB &dm, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q(dm.ODBCqdmx.db);
+    q.prepare(sql);
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    return q.exec() && q.next() ? q.value(0).toInt() : -1;
+}
+
+} // namespace
+
+void TestTfmFax::serverCarriesOutTheActions()
+{
+    auto dm = m_fixture.login(*m_ui, QStringLiteral("admin"));
+    QString replyShown;
+    const auto errorWindow = [&replyShown](QDialog &dialog) {
+        replyShown = dialog.findChild<QPlainTextEdit *>(QStringLiteral("Memo1"))->toPlainText();
+        return int(QDialog::Accepted);
+    };
+
+    // Printing with and without the stamp: accepted without a word; a fax without its image is
+    // refused with the server's reason.
+    {
+        auto w = open(*dm, 1);
+        w->cbStampante->setCurrentIndex(w->cbStampante->findText(QStringLiteral("stampa")));
+        for (int mode : {0, 1}) {
+            w->cbTipoStampa->setCurrentIndex(mode);
+            QTest::mouseClick(w->bbPrint, Qt::LeftButton);
+        }
+        QCOMPARE(m_ui->prompts().size(), 0);
+        auto without = open(*dm, 3);
+        without->cbStampante->setCurrentIndex(0);
+        m_ui->expectExec(errorWindow, QStringLiteral("TfmError"));
+        QTest::mouseClick(without->bbPrint, Qt::LeftButton);
+        QVERIFY(m_ui->verifyAllUsed());
+        QVERIFY2(replyShown.contains(QStringLiteral("non disponibile")), qPrintable(replyShown));
+    }
+
+    // "Reinvia": the fax goes back in the queue.
+    {
+        auto w = open(*dm, 1);
+        m_ui->expectExec(
+            [](QDialog &dialog) {
+                dialog.findChild<QPushButton *>(QStringLiteral("bbOK"))->click();
+                return dialog.result();
+            },
+            QStringLiteral("fmModPri"));
+        QTest::mouseClick(w->bbReinv, Qt::LeftButton);
+        QVERIFY(m_ui->verifyAllUsed());
+        QCOMPARE(countRows(*dm, QStringLiteral("select count(*) from qdhistory where qdfaxnum = ? and qdstat = 'Q'"),
+                           {QStringLiteral("051 1")}),
+                 1);
+    }
+
+    // "Copia" to two users makes a copy for each; "Trasferisci" hands the fax to the last one.
+    {
+        auto w = open(*dm, 11);     // verdi's
+        const QString copies = QStringLiteral("select count(*) from qdhistory where qdfaxnum = ? and qduser = ?");
+        const qsizetype prompts = m_ui->prompts().size();
+        w->ListBox1->addUsers({QStringLiteral("bianchi"), QStringLiteral("neri")});
+        QTest::mouseClick(w->bbCopia, Qt::LeftButton);
+        QCOMPARE(m_ui->prompts().size(), prompts);
+        QCOMPARE(countRows(*dm, copies, {QStringLiteral("051 11"), QStringLiteral("bianchi")}), 1);
+        QCOMPARE(countRows(*dm, copies, {QStringLiteral("051 11"), QStringLiteral("neri")}), 1);
+        w->ListBox1->addUsers({QStringLiteral("admin"), QStringLiteral("rossi")});
+        QTest::mouseClick(w->bbTrasf, Qt::LeftButton);
+        QCOMPARE(m_ui->prompts().size(), prompts);
+        QCOMPARE(countRows(*dm, copies, {QStringLiteral("051 11"), QStringLiteral("admin")}), 1);
+        QCOMPARE(w->lbProprietario->text(), QStringLiteral("rossi"));     // the window read the row again
+    }
+
+    // "Aggiorna Esterno": the external party comes from the phonebook's number (the contact
+    // "Dogana" got this fax's identifier in phonebookInsertion).
+    {
+        auto w = open(*dm, 3);
+        QTest::mouseClick(w->bbRecheck, Qt::LeftButton);
+        QCOMPARE(w->lbEsterno->text(), QStringLiteral("Dogana"));
+    }
+
+    // The voice message opens in the voice window without recording.
+    {
+        const QString wav = m_files.filePath(QStringLiteral("voce10.wav"));
+        QFile file(wav);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(44 + 1000, '\0'));
+        file.close();
+        QVERIFY(exec({QStringLiteral("update qdhistory set qdvoicepath = '%1' where qdsto = 10").arg(wav)}));
+        auto w = open(*dm, 10);
+        bool canRecord = true;
+        m_ui->expectExec(
+            [&](QDialog &dialog) {
+                canRecord = dialog.findChild<QObject *>(QStringLiteral("QDSound1"))->property("CanRecord").toBool();
+                return int(QDialog::Rejected);
+            },
+            QStringLiteral("TfmSound"));
+        QTest::mouseClick(w->bbVoice, Qt::LeftButton);
+        QVERIFY(m_ui->verifyAllUsed());
+        QVERIFY(!canRecord);
+    }
 }
 
 QTEST_MAIN(TestTfmFax)

@@ -1,6 +1,7 @@
 // The reference server's work on faxes over real TCP: submissions and the simulated line, the
 // document group, retrieval, the commands on stored faxes with their rights, and received faxes
 // injected by a separate process.
+#include "devservertest.h"
 #include "framing.h"
 #include "inbound.h"
 #include "serverfixture.h"
@@ -13,26 +14,15 @@
 
 using qdframing::layoutQ;
 using qdframing::layoutQQ;
+using devservertest::counter;
+using devservertest::readFile;
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QByteArray testTiff(const QString &dir, const QString &name, int pages)
 {
     const QString path = dir + QLatin1Char('/') + name;
     return writeTestTiff(path, pages) ? readFile(path) : QByteArray();
-}
-
-qint64 counter(WireClient &c)
-{
-    const WireReply r = c.command(QStringLiteral("qdgetntrans"));
-    const QString line = r.lines.value(0);
-    return r.ok && line.startsWith(QLatin1String("S ")) ? line.mid(2).toLongLong() : -1;
 }
 
 qdserver::Options withoutMandatoryCover(int lineDelayMs)

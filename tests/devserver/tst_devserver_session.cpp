@@ -98,7 +98,7 @@ void TestDevserverSession::commandBeforeLogin_data()
     QTest::newRow("store") << "store 10";
     QTest::newRow("retrieveid") << "retrieveid 1";
     QTest::newRow("delete") << "delete \"1\"";
-    QTest::newRow("unsupported command") << "qstatus";
+    QTest::newRow("unsupported command") << "reboot";
     QTest::newRow("pass without user") << "pass mario";
 }
 
@@ -404,6 +404,13 @@ void TestDevserverSession::malformedInput_data()
     QTest::newRow("group type unknown") << cmd("qdgroupadd pdf");
     QTest::newRow("group add without store") << cmd("qdgroupadd tiff");
     QTest::newRow("user again after login") << cmd(" user lucia");
+    // A message fills one block at most: a longer text arrives cut; line breaks are refused.
+    QTest::newRow("message of 1000 characters")
+        << qdframing::commandBlock(("qdmsgusrsend \"\"\"BROADCAST\"\"" + QByteArray(1000, 'x') + "\"").left(128));
+    QTest::newRow("message with a line break") << cmd("qdmsgusrsend \"\"\"BROADCAST\"\"prima\nseconda\"");
+    QTest::newRow("copy mode unknown") << cmd("copyfax \"lucia\" \"X\" \"1\"");
+    QTest::newRow("print option unknown") << cmd("qdprint \"stampa\" \"1\" \"-x\"");
+    QTest::newRow("print on a command with colon") << cmd("qdprint \"lp:ufficio\" \"1\" \"\"");
 }
 
 void TestDevserverSession::malformedInput()
@@ -428,14 +435,13 @@ void TestDevserverSession::unsupportedCommands_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("word");
-    QTest::newRow("qstatus") << "qstatus" << "qstatus";
-    QTest::newRow("qabort") << layoutQ(QStringLiteral("qabort"), {QStringLiteral("12")}) << "qabort";
+    QTest::newRow("dialtest") << layoutQ(QStringLiteral("dialtest"), {"0212345678", "FAX"}) << "dialtest";
     QTest::newRow("qdliststart") << "qdliststart" << "qdliststart";
     QTest::newRow("qdexpxmllist") << layoutQQ(QStringLiteral("qdexpxmllist"), {"export"}) << "qdexpxmllist";
     QTest::newRow("qdsrvgetini") << "qdsrvgetini" << "qdsrvgetini";
     QTest::newRow("reboot") << "reboot" << "reboot";
     QTest::newRow("qdquslist") << "qdquslist" << "qdquslist";
-    QTest::newRow("retrievevoiceid") << "retrievevoiceid 5" << "retrievevoiceid";
+    QTest::newRow("qdexphtmllist") << "qdexphtmllist" << "qdexphtmllist";
 }
 
 void TestDevserverSession::unsupportedCommands()

@@ -143,12 +143,12 @@ void TestTfmListFaxMenus::itemRules()
     // windows whatever their rules say.
     for (const char *name : {"miParametri", "miIniLocale", "miIniServer", "miImpostazioni", "miGuida", "miInfo"})
         QVERIFY2(listwin::action(w, QLatin1String(name))->isEnabled(), name);
-    for (const char *name : {"miRubrica", "miRicercaId", "miListeDistrib", "miImport", "miInviaFax", "miInviaSMS"}) {
+    for (const char *name : {"miRubrica", "miRicercaId", "miListeDistrib", "miImport", "miInviaFax", "miInviaSMS",
+                             "miStatus", "miCestina", "miReinvia", "miElimina", "miRecuperaFax", "miPassaStorico"}) {
         QAction *a = listwin::action(w, QLatin1String(name));
         QVERIFY2(a->isEnabled() == allowed(a), name);
     }
-    for (const char *name : {"miStatus", "miMessaggi", "miReport",
-                             "miCestina", "miReinvia", "miElimina", "miUtenti"})
+    for (const char *name : {"miMessaggi", "miReport", "miUtenti"})
         QVERIFY2(!listwin::action(w, QLatin1String(name))->isEnabled(), name);
     // The toolbar follows the menu.
     for (const auto &[button, item] : {std::pair{"tbRubrica", "miRubrica"}, std::pair{"tbInviaSMS", "miInviaSMS"},
@@ -356,6 +356,7 @@ void TestTfmListFaxMenus::gridGestures()
 
     // Delete, on the main block or the keypad, asks for "Cestina"; Shift+Delete does not.
     QSignalSpy deletes(grid, &qdfaxlist::FaxGridView::deleteAsked);
+    m_ui->expectQuestion(TfmListFax::TrashQuestion, false).expectQuestion(TfmListFax::TrashQuestion, false);
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Delete);
     QTest::keyClick(grid, Qt::Key_Delete, Qt::KeypadModifier);

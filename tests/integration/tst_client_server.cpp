@@ -120,9 +120,12 @@ private slots:
         modules.setLines(conn->ReplyLines());
         for (const char *code : {"SMS", "STO", "REM", "DIA", "COV", "COO", "TIF"})
             QVERIFY2(modules.HasModule(QLatin1String(code)), code);
+        // The queue answers with its lines, text lines first.
+        QVERIFY(conn->QueueStatus());
+        QVERIFY(conn->ReplyLines().value(0).startsWith(QLatin1Char('T')));
         // A command the server does not offer yet is refused with a reply that names it.
-        QVERIFY(!conn->QueueStatus());
-        QVERIFY(conn->ReplyLines().join(u' ').contains(QLatin1String("qstatus")));
+        QVERIFY(!conn->DialTest(QStringLiteral("0212345678"), QStringLiteral("FAX")));
+        QVERIFY(conn->ReplyLines().join(u' ').contains(QLatin1String("dialtest")));
         QVERIFY(conn->GetRevision());
     }
 
