@@ -72,6 +72,8 @@ private:
     std::unique_ptr<TfmFax> open(TDmDB &dm, qint64 id, const QString &table = QStringLiteral("qdhistory"),
                                  qddetail::FaxStepper stepper = {});
     QString handledOf(TDmDB &dm, qint64 id);
+    // The fax list window shown with its rows; none when it did not get them.
+    std::unique_ptr<TfmListFax> showList(TDmDB &dm);
     bool exec(const QStringList &statements);
 
     ListWinFixture m_fixture;
@@ -151,6 +153,15 @@ std::unique_ptr<TfmFax> TestTfmFax::open(TDmDB &dm, qint64 id, const QString &ta
     if (!QTest::qWaitForWindowExposed(w.get()))
         qWarning() << "detail window not exposed";
     return w;
+}
+
+std::unique_ptr<TfmListFax> TestTfmFax::showList(TDmDB &dm)
+{
+    auto list = std::make_unique<TfmListFax>(dm);
+    list->show();
+    if (!QTest::qWaitForWindowExposed(list.get()) || !QTest::qWaitFor([&] { return list->Model()->count() > 2; }))
+        return nullptr;
+    return list;
 }
 
 QString TestTfmFax::handledOf(TDmDB &dm, qint64 id)
@@ -308,11 +319,10 @@ void TestTfmFax::previewSwitchAndSettings()
 void TestTfmFax::steppingMovesTheList()
 {
     auto dm = m_fixture.login(*m_ui, QStringLiteral("admin"));
-    TfmListFax list(*dm);
-    list.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    auto shown = showList(*dm);
+    QVERIFY(shown);
+    TfmListFax &list = *shown;
     qdfaxlist::FaxListModel *model = list.Model();
-    QTRY_VERIFY(model->count() > 2);
     auto *detail = list.findChild<QToolButton *>(QStringLiteral("sbGestione"));
     QVERIFY(detail->isEnabled());
     list.Grid()->goToRow(0);
@@ -368,11 +378,10 @@ void TestTfmFax::listOpensOnlyFinishedFaxes()
                   QStringLiteral("update qdhistory set qdstat = 'P' where qdsto = 11")}));
     auto dm = m_fixture.login(*m_ui, QStringLiteral("admin"));
     {
-        TfmListFax list(*dm);
-        list.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        auto shown = showList(*dm);
+        QVERIFY(shown);
+        TfmListFax &list = *shown;
         qdfaxlist::FaxListModel *model = list.Model();
-        QTRY_VERIFY(model->count() > 2);
         auto *detail = list.findChild<QToolButton *>(QStringLiteral("sbGestione"));
         for (int row = 0; row < model->count(); ++row) {
             const QString state = model->value(row, QStringLiteral("qdstat")).toString();
