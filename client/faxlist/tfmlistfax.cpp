@@ -31,6 +31,7 @@ TfmListFax::TfmListFax(TDmDB &dm, QWidget *parent) : QMainWindow(parent), m_dm(d
     buildToolbar();
     buildGridMenu();
     buildTrashMenu();
+    buildTray();
 
     connect(xdbgFax, &FaxGridView::titleClicked, this, &TfmListFax::titleClicked);
     connect(xdbgFax, &FaxGridView::contextMenuAsked, this, &TfmListFax::showContextMenu);

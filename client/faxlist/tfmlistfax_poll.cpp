@@ -8,6 +8,8 @@
 #include "dmdb.h"
 #include "pollreply.h"
 #include "qdutil.h"
+#include "tfmmessagg.h"
+#include "usermessage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -43,12 +45,17 @@ void TfmListFax::RefreshFaxList(int row)
     m_polling = false;
 }
 
-// The messages of one poll in one window. The reply window (to the sender of the last message)
-// comes with the user messages; until then they are shown as a transmission message.
+// The messages of one poll in one editor, ready to answer the sender of the last one. Never a
+// second editor on top of an open one.
 void TfmListFax::showReceivedMessages(const QStringList &lines, const qdcore::UserMessage &lastMessage)
 {
-    Q_UNUSED(lastMessage);
-    m_dm.Ui().ShowReply(this, QDUiServices::TransmissionMessageCaption, lines);
+    if (m_editorOpen)
+        return;
+    m_editorOpen = true;
+    qdmessages::TfmMessagg editor(m_dm, lines.join(QLatin1Char('\n')), lastMessage.line, QString(),
+                                  qdcore::ReceivedMessage, this);
+    m_dm.Ui().Exec(editor);
+    m_editorOpen = false;
 }
 
 // "Azzera gruppo" is offered while the document group holds documents.
