@@ -55,6 +55,11 @@ TfmMess::TfmMess(TDmDB &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(lbxUsers, 1);
+    auto *hint = new QLabel(QStringLiteral("Doppio clic: messaggio all'utente selezionato; tasto destro: altre scelte"),
+                            this);
+    hint->setObjectName(QStringLiteral("lbIstruzioni"));
+    hint->setEnabled(false);
+    layout->addWidget(hint);
 
     connect(sbRefreshUser, &QToolButton::clicked, this, &TfmMess::RefreshUsers);
     connect(lbxUsers, &QListWidget::currentRowChanged, this, &TfmMess::applyRules);

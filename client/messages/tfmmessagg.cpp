@@ -9,12 +9,32 @@
 #include "usermessage.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace qdmessages {
+
+namespace {
+
+// "A: " and whom the message reaches, as the user reads it.
+QString recipientText(const std::optional<qdcore::MessageRecipient> &to)
+{
+    QString whom;
+    if (!to)
+        whom = QStringLiteral("?");
+    else if (to->processId == QLatin1String("BROADCAST"))
+        whom = QStringLiteral("tutti gli utenti connessi");
+    else if (to->processId == QLatin1String("ALL"))
+        whom = QStringLiteral("tutte le connessioni di ") + to->user;
+    else
+        whom = to->user + QStringLiteral(" (PID: ") + to->processId + QLatin1Char(')');
+    return QStringLiteral("A: ") + whom;
+}
+
+} // namespace
 
 TfmMessagg::TfmMessagg(TDmDB &dm, const QString &text, const QString &reference, const QString &mode,
                        const QString &direction, QWidget *parent)
@@ -25,6 +45,10 @@ TfmMessagg::TfmMessagg(TDmDB &dm, const QString &text, const QString &reference,
     setMinimumSize(360, 200);
     resize(420, 240);
     QDResize1 = new TQDResize(this);
+
+    lbDestinatario = qdform::Named(new QLabel(this), "lbDestinatario");
+    lbDestinatario->setText(recipientText(qdcore::RecipientFromReference(reference, direction, mode)));
+    lbDestinatario->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     MemoMess = qdform::Named(new LimitedMemo(MaxLength, this), "MemoMess");
     MemoMess->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -51,6 +75,7 @@ TfmMessagg::TfmMessagg(TDmDB &dm, const QString &text, const QString &reference,
     buttons->addStretch(1);
     buttons->addWidget(bbInvia);
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(lbDestinatario);
     layout->addWidget(MemoMess, 1);
     layout->addLayout(buttons);
 

@@ -9,6 +9,7 @@
 
 #include <QDialog>
 
+class QLabel;
 class QPushButton;
 class QToolButton;
 class TDmDB;
@@ -34,6 +35,7 @@ public:
     // consecutive messages; when one of them is refused the memo keeps what was not sent.
     bool Send();
 
+    QLabel *lbDestinatario = nullptr;   // whom the message reaches
     LimitedMemo *MemoMess = nullptr;
     QPushButton *bbInvia = nullptr;
     QToolButton *sbCleanOUT = nullptr;

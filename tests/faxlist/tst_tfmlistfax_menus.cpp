@@ -141,13 +141,14 @@ void TestTfmListFaxMenus::itemRules()
 
     // The items that work now are enabled as their rules allow; the others wait for their
     // windows whatever their rules say.
-    for (const char *name : {"miParametri", "miIniLocale", "miIniServer", "miImpostazioni", "miGuida", "miInfo"})
+    for (const char *name : {"miParametri", "miIniLocale", "miIniServer", "miImpostazioni", "miGuida", "miInfo",
+                             "miMessaggi"})
         QVERIFY2(listwin::action(w, QLatin1String(name))->isEnabled(), name);
     for (const char *name : {"miRubrica", "miRicercaId", "miListeDistrib", "miImport", "miInviaFax", "miInviaSMS"}) {
         QAction *a = listwin::action(w, QLatin1String(name));
         QVERIFY2(a->isEnabled() == allowed(a), name);
     }
-    for (const char *name : {"miStatus", "miMessaggi", "miReport",
+    for (const char *name : {"miStatus", "miReport",
                              "miCestina", "miReinvia", "miElimina", "miUtenti"})
         QVERIFY2(!listwin::action(w, QLatin1String(name))->isEnabled(), name);
     // The toolbar follows the menu.

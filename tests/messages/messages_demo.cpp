@@ -14,7 +14,10 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QListWidget>
 #include <QTemporaryDir>
+
+#include <memory>
 
 int main(int argc, char *argv[])
 {
@@ -32,6 +35,18 @@ int main(int argc, char *argv[])
     QDir().mkpath(dir);
     using namespace qdmessages;
 
+    // Two more workstations, so that the list shows a few connections.
+    const auto connect = [&dm](const QString &user) {
+        auto conn = std::make_unique<TQDMXConn>();
+        conn->SetServer(dm.ServerHost);
+        conn->SetPort(dm.ServerPort);
+        conn->SetUser(user);
+        conn->SetPassword(user);
+        conn->Connect();
+        return conn;
+    };
+    auto lucia = connect(QStringLiteral("lucia"));
+    auto anna = connect(QStringLiteral("anna"));
     TfmMess users(dm);
     qdtest::saveWindowPicture(users, dir, QStringLiteral("1-utenti"));
 
@@ -42,7 +57,7 @@ int main(int argc, char *argv[])
     qdtest::saveWindowPicture(answer, dir, QStringLiteral("2-risposta"));
 
     TfmMessagg fresh(dm, QString(), users.lbxUsers->count() ? users.lbxUsers->item(0)->text() : QString(),
-                     qdcore::OneConnection, qdcore::NewMessage);
+                     qdcore::SameUser, qdcore::NewMessage);
     qdtest::saveWindowPicture(fresh, dir, QStringLiteral("3-nuovo"));
     dm.Conn.Disconnect();
     return 0;

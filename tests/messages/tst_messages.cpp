@@ -11,6 +11,7 @@
 #include "usermessage.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -110,6 +111,8 @@ void TestMessages::connectedUsersFromServer()
                                                  "\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d  \\S+$"));
     QCOMPARE(items.filter(item).size(), 2);
     QCOMPARE(window.lbxUsers->currentRow(), 0);
+    window.show();
+    QCOMPARE(qdtest::unnamedControls(&window), QStringList());
     QStringList captions;
     for (QAction *action : window.PopupMenu1->actions())
         captions << action->text();
@@ -187,6 +190,9 @@ void TestMessages::editorButtonAndLimit()
     QCOMPARE(editor.bbInvia->toolTip(), QStringLiteral("Invia messaggio"));
     QCOMPARE(editor.sbCleanOUT->toolTip(), QStringLiteral("Cancella messaggi"));
     QCOMPARE(editor.MemoMess->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(editor.lbDestinatario->text(), QStringLiteral("A: neri (PID: 1)"));
+    editor.show();
+    QCOMPARE(qdtest::unnamedControls(&editor), QStringList());
     QVERIFY(!editor.bbInvia->isEnabled());
     QVERIFY(!editor.Send());
 
