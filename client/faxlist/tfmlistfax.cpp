@@ -212,6 +212,8 @@ void TfmListFax::closeEvent(QCloseEvent *event)
 void TfmListFax::formClose()
 {
     refreshTimer->stop();
+    trayPollTimer->stop();
+    trayBlinkTimer->stop();
     writeColumnWidths();
     m_dm.UserConfig.SetWindowPos(qdcore::UserConfig::ListWindow, pos().x(), pos().y());
     m_dm.UserConfig.SetWindowSize(qdcore::UserConfig::ListWindow, height(), width());

@@ -159,7 +159,7 @@ private:
     // tfmlistfax_poll.cpp
     void timerTick();
     void applyRefreshInterval();
-    void showReceivedMessages(const QStringList &lines, const qdcore::UserMessage &lastMessage);
+    void showReceivedMessages(const QList<qdcore::UserMessage> &messages);
     void updateGroupButtons();
 
     // tfmlistfax_tray.cpp

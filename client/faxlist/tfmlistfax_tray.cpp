@@ -180,11 +180,9 @@ void TfmListFax::trayPollTick()
         }
     }
     if (!reply.messages.isEmpty()) {
-        const QStringList lines = qdcore::ReceivedMessageLines(reply.messages);
-        messageLog->setPlainText(lines.join(QLatin1Char('\n')));
         const bool polling = trayPollTimer->isActive();
         trayPollTimer->stop();
-        showReceivedMessages(lines, reply.messages.constLast());
+        showReceivedMessages(reply.messages);
         if (polling && m_watching)
             trayPollTimer->start();
     }

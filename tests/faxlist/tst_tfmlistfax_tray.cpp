@@ -8,7 +8,9 @@
 #include "tfmlistfax.h"
 #include "traystate.h"
 
+#include <QDialog>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QTimer>
@@ -214,6 +216,24 @@ void TestTfmListFaxTray::minimisedWithoutNotificationArea()
     QVERIFY(poll->isActive());
     QCOMPARE(window.Model()->rowCount(), rows);     // the list waits for the window
 
+    // A message opens the editor at once; the slower poll waits while it is open.
+    auto other = m_fixture.connect(QStringLiteral("rossi"));
+    QVERIFY(other->SendUserMessage(QStringLiteral("verdi"), QStringLiteral("ALL"), QStringLiteral("Sei in ufficio?")));
+    bool pollingMeanwhile = true;
+    QString shown;
+    m_ui->expectExec(
+        [&](QDialog &dialog) {
+            pollingMeanwhile = poll->isActive();
+            shown = dialog.findChild<QPlainTextEdit *>(QStringLiteral("MemoMess"))->toPlainText();
+            return int(QDialog::Rejected);
+        },
+        QStringLiteral("TfmMessagg"));
+    tick(poll);
+    QVERIFY(m_ui->verifyAllUsed());
+    QVERIFY(!pollingMeanwhile);
+    QVERIFY2(shown.endsWith(QStringLiteral("\nSei in ufficio?")), qPrintable(shown));
+    QVERIFY(poll->isActive());
+
     // A count that fails says so and the slower poll goes on.
     QVERIFY(m_fixture.database().exec({QStringLiteral("alter table qdhistory rename to qdhistory_via")}));
     m_ui->expectMessage(TfmListFax::ReceivedCountErrorMessage);
@@ -230,6 +250,12 @@ void TestTfmListFaxTray::minimisedWithoutNotificationArea()
     QCOMPARE(window.Tray().BaselineCount, 0);
     QCOMPARE(window.LastTransNumber(), m_fixture.changeNumber());
     QCOMPARE(window.Model()->rowCount(), rows + 3);
+
+    // Closed while minimised: no poll after the session has ended.
+    window.showMinimized();
+    QVERIFY(poll->isActive());
+    window.close();
+    QVERIFY(!poll->isActive() && !blink->isActive() && !list->isActive());
 }
 
 QTEST_MAIN(TestTfmListFaxTray)
