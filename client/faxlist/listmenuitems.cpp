@@ -83,7 +83,7 @@ const QList<ListMenuItem> &listMenuItems()
             {M::User, "miAzzeraGruppo", "Azzera gruppo", &W::clearGroup},
             {M::User, "miInviaFax", "Invia Fax", &W::openSendFax},
             {M::User, "miInviaSMS", "Invia SMS", &W::openSendSms, {false, false, false, "SMS"}},
-            {M::User, "miMessaggi", "Messaggi"},
+            {M::User, "miMessaggi", "Messaggi", &W::openMessages},
             sep({M::User, "miReport", "Report", nullptr, modify}),
 
             // "Aiuto"

@@ -31,6 +31,7 @@ TfmListFax::TfmListFax(TDmDB &dm, QWidget *parent) : QMainWindow(parent), m_dm(d
     buildToolbar();
     buildGridMenu();
     buildTrashMenu();
+    buildTray();
 
     connect(xdbgFax, &FaxGridView::titleClicked, this, &TfmListFax::titleClicked);
     connect(xdbgFax, &FaxGridView::contextMenuAsked, this, &TfmListFax::showContextMenu);
@@ -211,6 +212,8 @@ void TfmListFax::closeEvent(QCloseEvent *event)
 void TfmListFax::formClose()
 {
     refreshTimer->stop();
+    trayPollTimer->stop();
+    trayBlinkTimer->stop();
     writeColumnWidths();
     m_dm.UserConfig.SetWindowPos(qdcore::UserConfig::ListWindow, pos().x(), pos().y());
     m_dm.UserConfig.SetWindowSize(qdcore::UserConfig::ListWindow, height(), width());

@@ -15,6 +15,8 @@
 //                           from the item descriptions of listmenuitems.cpp
 //   tfmlistfax_columns.cpp  the optional columns and the widths kept in the settings
 //   tfmlistfax_detail.cpp   opening the detail window of the current row
+//   tfmlistfax_tray.cpp     minimised: the notification area, the slower poll that announces new
+//                           received faxes, and the messages window
 //   tfmlistfax_grid.h       the grid itself (FaxGridView)
 #pragma once
 
@@ -22,9 +24,11 @@
 #include "faxcolumns.h"
 #include "faxquery.h"
 #include "listmenuitems.h"
+#include "traystate.h"
 
 #include <QColor>
 #include <QHash>
+#include <QIcon>
 #include <QMainWindow>
 #include <QSet>
 
@@ -38,6 +42,7 @@ class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
 class QRadioButton;
+class QSystemTrayIcon;
 class QTimer;
 class QToolButton;
 class TDmDB;
@@ -133,9 +138,22 @@ public:
     void AddExtraColumn(int kind);
     void RemoveExtraColumn(int kind);
 
+    // ---- Minimised (tfmlistfax_tray.cpp) ----------------------------------------------------
+    static inline const QString ReceivedCountErrorMessage = QStringLiteral("Errore nel conteggio dei fax");
+    // The received faxes the user may see, in the list's section; the message and nothing when
+    // they cannot be counted.
+    std::optional<int> CountReceivedFaxes();
+    const qdfaxlist::TrayState &Tray() const { return m_tray; }
+    // Minimised and watching the server with the slower poll (in the notification area when the
+    // desktop has one, else as a minimised window).
+    bool Watching() const { return m_watching; }
+    // "Lista fax": the window again, the list's own poll, a poll at once.
+    void ShowListFromTray();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     // tfmlistfax_layout.cpp
@@ -174,8 +192,16 @@ private:
     // tfmlistfax_poll.cpp
     void timerTick();
     void applyRefreshInterval();
-    void showReceivedMessages(const QStringList &lines, const qdcore::UserMessage &lastMessage);
+    void showReceivedMessages(const QList<qdcore::UserMessage> &messages);
     void updateGroupButtons();
+
+    // tfmlistfax_tray.cpp
+    void buildTray();
+    void openMessages();
+    void startWatching();
+    void stopWatching();
+    void trayPollTick();
+    void trayBlinkTick();
 
     // tfmlistfax_menus.cpp; the items' descriptions in listmenuitems.cpp
     friend const QList<qdfaxlist::ListMenuItem> &qdfaxlist::listMenuItems();
@@ -258,6 +284,9 @@ private:
     bool m_polling = false;         // a poll is under way
     bool m_rebuildTried = false;    // RebuildFaxQuery ran since creation began
     qdfaxlist::ListSection m_section = qdfaxlist::ListSection::Initial;
+    qdfaxlist::TrayState m_tray;
+    bool m_watching = false;        // minimised, the slower poll runs
+    bool m_editorOpen = false;      // the message editor is open
 
     // The list.
     qdfaxlist::FaxListModel *m_model = nullptr;
@@ -296,6 +325,9 @@ private:
     QTimer *trayPollTimer = nullptr;        // the poll while in the notification area (Timer2); off
     QTimer *trayBlinkTimer = nullptr;       // the notification icon's animation (Timer3); off
     TQDResize *QDResize1 = nullptr;
+    QSystemTrayIcon *trayIcon = nullptr;    // made when the window first goes to the notification area
+    QMenu *trayMenu = nullptr;              // the icon's menu (objectName PopupMenu1)
+    QList<QIcon> ImageList1;                // the icon's frames, 0 the plain one
 
     // Menus. Items whose windows are not part of the program yet stay disabled; the others are
     // enabled as their rules allow (each item keeps its rule in the property "allowed").

@@ -8,6 +8,8 @@
 #include "dmdb.h"
 #include "pollreply.h"
 #include "qdutil.h"
+#include "tfmmessagg.h"
+#include "usermessage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,23 +34,26 @@ void TfmListFax::RefreshFaxList(int row)
                 m_lastTransNumber = number;
             }
         }
-        if (!reply.messages.isEmpty()) {
-            const QStringList lines = qdcore::ReceivedMessageLines(reply.messages);
-            messageLog->setPlainText(lines.join(QLatin1Char('\n')));
-            showReceivedMessages(lines, reply.messages.constLast());
-        }
+        if (!reply.messages.isEmpty())
+            showReceivedMessages(reply.messages);
     }
 
     updateGroupButtons();
     m_polling = false;
 }
 
-// The messages of one poll in one window. The reply window (to the sender of the last message)
-// comes with the user messages; until then they are shown as a transmission message.
-void TfmListFax::showReceivedMessages(const QStringList &lines, const qdcore::UserMessage &lastMessage)
+// The messages of one poll, kept in the hidden memo and shown in one editor, ready to answer the
+// sender of the last one. Never a second editor on top of an open one.
+void TfmListFax::showReceivedMessages(const QList<qdcore::UserMessage> &messages)
 {
-    Q_UNUSED(lastMessage);
-    m_dm.Ui().ShowReply(this, QDUiServices::TransmissionMessageCaption, lines);
+    const QString text = qdcore::ReceivedMessageLines(messages).join(QLatin1Char('\n'));
+    messageLog->setPlainText(text);
+    if (m_editorOpen)
+        return;
+    m_editorOpen = true;
+    qdmessages::TfmMessagg editor(m_dm, text, messages.constLast().line, QString(), qdcore::ReceivedMessage, this);
+    m_dm.Ui().Exec(editor);
+    m_editorOpen = false;
 }
 
 // "Azzera gruppo" is offered while the document group holds documents.

@@ -6,7 +6,8 @@ target_include_directories(qdmx_listwin_testsupport PUBLIC ${CMAKE_CURRENT_LIST_
 target_link_libraries(qdmx_listwin_testsupport PUBLIC qdmx_faxlistwin qdmx_serveddb qdmx_testui
                       Qt6::Test)
 
-foreach(suite tst_tfmlistfax tst_tfmlistfax_menus tst_tfmlistfax_columns tst_tfmlistfax_actions)
+foreach(suite tst_tfmlistfax tst_tfmlistfax_menus tst_tfmlistfax_columns tst_tfmlistfax_actions
+        tst_tfmlistfax_tray)
   qdmx_add_test(${suite} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${suite}.cpp LIBS qdmx_listwin_testsupport
                 BOTH_DATABASES GUI)
 endforeach()

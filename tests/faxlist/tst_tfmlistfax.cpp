@@ -11,6 +11,8 @@
 #include "tfmerror.h"
 #include "tfmfiltrofax.h"
 #include "tfmlistfax.h"
+#include "limitedmemo.h"
+#include "tfmmessagg.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -574,34 +576,50 @@ void TestTfmListFax::pollSeesNewFax()
     QCOMPARE(w->CurrentRowNumber(), w->Model()->rowCount());
 }
 
-// Two messages waiting for the user come in one poll and show in one window, in order.
+// Two messages waiting for the user come in one poll and show in one editor, in order, ready to
+// answer the sender of the last one; the answer reaches that connection only.
 void TestTfmListFax::pollShowsMessagesTogether()
 {
     auto dm = m_fixture.login(*m_ui, QStringLiteral("rossi"));
     auto w = window(*dm);
+    auto first = m_fixture.connect(QStringLiteral("neri"));
     auto other = m_fixture.connect(QStringLiteral("neri"));
-    QVERIFY(other->SendUserMessage(QStringLiteral("rossi"), QStringLiteral("ALL"), QStringLiteral("Prima")));
+    QVERIFY(first->SendUserMessage(QStringLiteral("rossi"), QStringLiteral("ALL"), QStringLiteral("Prima")));
     QVERIFY(other->SendUserMessage(QStringLiteral("rossi"), QStringLiteral("ALL"),
                                    QStringLiteral("Seconda, con una virgola")));
 
     QStringList shown;
+    QString button;
     m_ui->expectExec(
-        [&shown](QDialog &dialog) {
-            auto &window = static_cast<TfmError &>(dialog);
-            shown = window.Memo1->toPlainText().split(QLatin1Char('\n'));
-            return int(QDialog::Accepted);
+        [&shown, &button](QDialog &dialog) {
+            auto &editor = static_cast<qdmessages::TfmMessagg &>(dialog);
+            shown = editor.MemoMess->toPlainText().split(QLatin1Char('\n'));
+            button = editor.bbInvia->text();
+            QTest::mouseClick(editor.sbCleanOUT, Qt::LeftButton);
+            QTest::keyClicks(editor.MemoMess, QStringLiteral("Ricevuto"));
+            QTest::mouseClick(editor.bbInvia, Qt::LeftButton);
+            return editor.result();
         },
-        QStringLiteral("TfmError"));
+        QStringLiteral("TfmMessagg"));
     w->RefreshFaxList(0);
     QVERIFY(m_ui->verifyAllUsed());
-    QCOMPARE(m_ui->prompts().last().caption, QStringLiteral("Messaggio di trasmissione"));
+    QCOMPARE(button, QStringLiteral("Rispondi"));
     QCOMPARE(shown.size(), 4);
     const QRegularExpression from(QStringLiteral("^Messaggio ricevuto da: neri \\(PID: \\d+\\):$"));
     QVERIFY2(from.match(shown[0]).hasMatch(), qPrintable(shown[0]));
     QCOMPARE(shown[1], QStringLiteral("Prima"));
     QVERIFY2(from.match(shown[2]).hasMatch(), qPrintable(shown[2]));
     QCOMPARE(shown[3], QStringLiteral("Seconda, con una virgola"));
+    QVERIFY(shown[0] != shown[2]);
     QCOMPARE(w->findChild<QPlainTextEdit *>(QStringLiteral("M"))->toPlainText(), shown.join(QLatin1Char('\n')));
+
+    // The answer went to the second sender's connection.
+    const auto messages = [](TQDMXConn &conn) {
+        conn.GetNewTransmissions();
+        return conn.ReplyLines().filter(QRegularExpression(QStringLiteral("^M rossi,\\d+,[^,]*,Ricevuto$"))).size();
+    };
+    QCOMPARE(messages(*other), 1);
+    QCOMPARE(messages(*first), 0);
 
     // Taken once: the next poll has none.
     w->RefreshFaxList(0);

@@ -141,14 +141,15 @@ void TestTfmListFaxMenus::itemRules()
 
     // The items that work now are enabled as their rules allow; the others wait for their
     // windows whatever their rules say.
-    for (const char *name : {"miParametri", "miIniLocale", "miIniServer", "miImpostazioni", "miGuida", "miInfo"})
+    for (const char *name : {"miParametri", "miIniLocale", "miIniServer", "miImpostazioni", "miGuida", "miInfo",
+                             "miMessaggi"})
         QVERIFY2(listwin::action(w, QLatin1String(name))->isEnabled(), name);
     for (const char *name : {"miRubrica", "miRicercaId", "miListeDistrib", "miImport", "miInviaFax", "miInviaSMS",
                              "miStatus", "miCestina", "miReinvia", "miElimina", "miRecuperaFax", "miPassaStorico"}) {
         QAction *a = listwin::action(w, QLatin1String(name));
         QVERIFY2(a->isEnabled() == allowed(a), name);
     }
-    for (const char *name : {"miMessaggi", "miReport", "miUtenti"})
+    for (const char *name : {"miReport", "miUtenti"})
         QVERIFY2(!listwin::action(w, QLatin1String(name))->isEnabled(), name);
     // The toolbar follows the menu.
     for (const auto &[button, item] : {std::pair{"tbRubrica", "miRubrica"}, std::pair{"tbInviaSMS", "miInviaSMS"},
