@@ -66,7 +66,7 @@ QStringList headLines(Database &db, const QString &serverName, const QDateTime &
             {})) {
         for (int n = 0; q.next() && n < 20; ++n) {
             const bool sends = q.value(1).toString() == QLatin1String("S");
-            out << listingLine(u'T', QStringLiteral("Linea %1: %2, %3 in trasmissione")
+            out << listingLine(u'T', QStringLiteral("%1: %2, %3 in trasmissione")
                                          .arg(q.value(0).toString(),
                                               sends ? QStringLiteral("in servizio") : QStringLiteral("non invia"))
                                          .arg(q.value(2).toLongLong()));

@@ -1,0 +1,73 @@
+// Shows the queue status of a running server, logged in without the login window:
+//
+//   handling_demo --db 'DRIVER=SQLite3;Database=/tmp/x/qdmx.db' --port 7302 --user admin
+//                 --password admin [--shots DIR]
+//
+// With --shots it saves pictures of the screen in DIR (the queue status, the schedule dialog, the
+// catalogue dialog, the maintenance job window) and ends; otherwise the queue status stays until
+// it is closed.
+#include "demologin.h"
+#include "dmdb.h"
+#include "qtuiservices.h"
+#include "tfmmodpri.h"
+#include "tfmmodtipi.h"
+#include "tfmstatus.h"
+#include "tfmtoolprocess.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QEventLoop>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+void wait(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void shoot(QWidget &window, const QString &dir, const QString &name)
+{
+    window.move(0, 0);
+    window.show();
+    wait(500);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(dir).filePath(name + QStringLiteral(".png")));
+    window.hide();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addOptions(qdtest::demoOptions());
+    parser.process(app);
+
+    QDQtUiServices ui(QStringLiteral("Q.D.M.X."));
+    TDmDB dm(ui);
+    QTemporaryDir work;
+    if (!qdtest::demoLogin(dm, parser, work.path(), "handling_demo"))
+        return 1;
+    dm.LoadUserConfig();
+    if (!parser.isSet(QStringLiteral("shots"))) {
+        TfmStatus window(dm);
+        return window.exec();
+    }
+    const QString dir = parser.value(QStringLiteral("shots"));
+    QDir().mkpath(dir);
+    TfmStatus status(dm);
+    shoot(status, dir, QStringLiteral("1-status"));
+    TfmModPri schedule(120, QStringLiteral("2026-12-24"), QStringLiteral("08:30:00"), QDateTime::currentDateTime());
+    shoot(schedule, dir, QStringLiteral("2-schedule"));
+    TfmModTipi types(dm, QStringLiteral("FATTURE"), QString());
+    shoot(types, dir, QStringLiteral("3-types"));
+    TfmToolProcess job(dm, QStringLiteral("MD5"));
+    shoot(job, dir, QStringLiteral("4-job"));
+    return 0;
+}
