@@ -46,32 +46,33 @@ QImage resampleMono(const QImage &src, QSize size)
     std::vector<int> x0(columns), x1(columns), ones(columns);
     for (int j = 0; j < dw; ++j)
         span(j, dw, sw, &x0[size_t(j)], &x1[size_t(j)]);
-    const bool sameWidth = dw == sw;
     const int rowBytes = (sw + 7) / 8;
     std::vector<uchar> pixels(size_t(rowBytes) * 8);
     // Fixed-point factors grey = grey0 + set * (grey1 - grey0) / covered pixels, per column and
     // per number of source rows covered (only a few distinct counts occur).
     std::vector<std::vector<int>> scales(size_t(sh / dh + 2));
 
+    // The set pixels of each source column over the rows of a target row, then summed over the
+    // columns of each target column: the per-pixel work is one add that the compiler vectorises.
+    std::vector<quint16> columnOnes(size_t(rowBytes) * 8);
     for (int i = 0; i < dh; ++i) {
         int y0, y1;
         span(i, dh, sh, &y0, &y1);
-        std::fill(ones.begin(), ones.end(), 0);
+        std::fill(columnOnes.begin(), columnOnes.end(), quint16(0));
         for (int y = y0; y < y1; ++y) {
             const uchar *row = src.constScanLine(y);
             for (int b = 0; b < rowBytes; ++b)
                 std::memcpy(&pixels[size_t(b) * 8], Expansion.pixels[row[b]], 8);
-            if (sameWidth) {
-                for (int x = 0; x < sw; ++x)
-                    ones[size_t(x)] += pixels[size_t(x)];
-                continue;
-            }
-            for (int j = 0; j < dw; ++j) {
-                int sum = 0;
-                for (int x = x0[size_t(j)]; x < x1[size_t(j)]; ++x)
-                    sum += pixels[size_t(x)];
-                ones[size_t(j)] += sum;
-            }
+            quint16 *sums = columnOnes.data();
+            const uchar *bits = pixels.data();
+            for (size_t x = 0, n = columnOnes.size(); x < n; ++x)
+                sums[x] = quint16(sums[x] + bits[x]);
+        }
+        for (int j = 0; j < dw; ++j) {
+            int sum = 0;
+            for (int x = x0[size_t(j)]; x < x1[size_t(j)]; ++x)
+                sum += columnOnes[size_t(x)];
+            ones[size_t(j)] = sum;
         }
         const int rows = y1 - y0;
         std::vector<int> &scale = scales[size_t(rows)];
