@@ -19,23 +19,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-namespace {
-
-void wait(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-void shoot(const QString &dir, const QString &name)
-{
-    wait(500);
-    QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(dir).filePath(name + QStringLiteral(".png")));
-}
-
-} // namespace
-
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
@@ -62,20 +45,20 @@ int main(int argc, char *argv[])
         TfmFax window(dm, QStringLiteral("qdhistory"), fax);
         window.move(0, 0);
         window.show();
-        shoot(dir, QStringLiteral("1-detail"));
+        qdtest::demoShot(dir, QStringLiteral("1-detail"));
         TfmAdvanced advanced(dm, QStringLiteral("qdhistory"), fax, &window);
         advanced.show();
-        shoot(dir, QStringLiteral("2-advanced"));
+        qdtest::demoShot(dir, QStringLiteral("2-advanced"));
         advanced.hide();
         window.resize(TfmFax::MinimumWidth, TfmFax::MinimumHeight);
-        shoot(dir, QStringLiteral("3-detail-smallest"));
+        qdtest::demoShot(dir, QStringLiteral("3-detail-smallest"));
         window.hide();
     }
     if (parser.isSet(QStringLiteral("sms"))) {
         TfmFax window(dm, QStringLiteral("qdhistory"), parser.value(QStringLiteral("sms")).toLongLong());
         window.move(0, 0);
         window.show();
-        shoot(dir, QStringLiteral("4-sms"));
+        qdtest::demoShot(dir, QStringLiteral("4-sms"));
     }
     return 0;
 }

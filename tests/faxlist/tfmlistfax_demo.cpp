@@ -29,20 +29,6 @@
 
 namespace {
 
-void wait(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-void shoot(const QString &dir, const QString &name)
-{
-    wait(400);
-    const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
-    screen.save(QDir(dir).filePath(name + QStringLiteral(".png")));
-}
-
 void click(QWidget &window, const char *name)
 {
     if (auto *button = window.findChild<QAbstractButton *>(QLatin1String(name)))
@@ -76,19 +62,19 @@ int main(int argc, char *argv[])
 
     const QString dir = parser.value(QStringLiteral("shots"));
     QDir().mkpath(dir);
-    shoot(dir, QStringLiteral("1-current"));
+    qdtest::demoShot(dir, QStringLiteral("1-current"));
     clock.restart();
     click(window, "nbLast");
     QCoreApplication::processEvents();
     std::fprintf(stderr, "tfmlistfax_demo: last row in %lld ms\n", clock.elapsed());
-    shoot(dir, QStringLiteral("1-current-last"));
+    qdtest::demoShot(dir, QStringLiteral("1-current-last"));
     click(window, "nbFirst");
     click(window, "sbStorico");
-    shoot(dir, QStringLiteral("2-historic"));
+    qdtest::demoShot(dir, QStringLiteral("2-historic"));
     click(window, "sbTrash");
-    shoot(dir, QStringLiteral("3-historic-trash"));
+    qdtest::demoShot(dir, QStringLiteral("3-historic-trash"));
     click(window, "sbAttuale");
-    shoot(dir, QStringLiteral("4-current-trash"));
+    qdtest::demoShot(dir, QStringLiteral("4-current-trash"));
     click(window, "sbClean");
 
     auto *grid = window.findChild<qdfaxlist::FaxGridView *>(QStringLiteral("xdbgFax"));
@@ -97,19 +83,19 @@ int main(int argc, char *argv[])
     const QPoint at = grid->viewport()->mapToGlobal(QPoint(200, 60));
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(200, 60), at);
     QCoreApplication::sendEvent(grid->viewport(), &event);
-    wait(200);
+    qdtest::demoWait(200);
     if (auto *add = window.findChild<QMenu *>(QStringLiteral("mnAggiungiColonna")))
         popup->setActiveAction(add->menuAction());
-    wait(200);
+    qdtest::demoWait(200);
     if (auto *add = window.findChild<QMenu *>(QStringLiteral("mnAggiungiColonna")))
         add->popup(popup->geometry().topRight());
-    shoot(dir, QStringLiteral("5-grid-menu"));
+    qdtest::demoShot(dir, QStringLiteral("5-grid-menu"));
     popup->hide();
 
     for (const char *name : {"mnAmministratore", "mnUtente", "mnAiuto"}) {
         auto *menu = window.findChild<QMenu *>(QLatin1String(name));
         window.menuBar()->setActiveAction(menu->menuAction());
-        shoot(dir, QStringLiteral("6-") + QLatin1String(name));
+        qdtest::demoShot(dir, QStringLiteral("6-") + QLatin1String(name));
         menu->hide();
     }
     return 0;

@@ -17,26 +17,15 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QEventLoop>
-#include <QScreen>
 #include <QTemporaryDir>
-#include <QTimer>
 
 namespace {
-
-void wait(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 void shoot(QWidget &window, const QString &dir, const QString &name)
 {
     window.move(0, 0);
     window.show();
-    wait(500);
-    QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(dir).filePath(name + QStringLiteral(".png")));
+    qdtest::demoShot(dir, name);
     window.hide();
 }
 

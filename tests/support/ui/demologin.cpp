@@ -4,6 +4,11 @@
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -42,6 +47,19 @@ bool demoLogin(TDmDB &dm, const QCommandLineParser &parser, const QString &workD
     }
     dm.LoadModules();
     return true;
+}
+
+void demoWait(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void demoShot(const QString &dir, const QString &name, int settleMs)
+{
+    demoWait(settleMs);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(dir).filePath(name + QStringLiteral(".png")));
 }
 
 } // namespace qdtest

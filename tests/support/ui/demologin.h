@@ -18,4 +18,9 @@ QList<QCommandLineOption> demoOptions();
 // false with the reason on stderr, prefixed with `program`.
 bool demoLogin(TDmDB &dm, const QCommandLineParser &parser, const QString &workDir, const char *program);
 
+// Runs the event loop for `ms` milliseconds.
+void demoWait(int ms);
+// After a moment for the windows to settle, saves the whole screen as DIR/NAME.png.
+void demoShot(const QString &dir, const QString &name, int settleMs = 500);
+
 } // namespace qdtest
