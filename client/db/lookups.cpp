@@ -259,7 +259,8 @@ LookupValue<qlonglong> FindBookRowIndex(const QDDatabase &db, const QString &nam
 LookupTree FillBookTree(const QDDatabase &db, const UserScope &who, bool all)
 {
     LookupTree out;
-    out.roots = {{QStringLiteral("AZIENDALE"), {}}, {QStringLiteral("DI GRUPPO"), {}}, {QStringLiteral("PERSONALE"), {}}};
+    for (const QString &root : BookTreeRoots)
+        out.roots.append({root, {}});
     QString where;
     QVariantList values;
     if (!all && OwnerCondition(who, QString(), QString(), &where, &values))

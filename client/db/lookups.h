@@ -7,6 +7,7 @@
 #include "lookupresult.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace qddb {
 
@@ -74,6 +75,9 @@ struct FaxSchedule {
 };
 LookupValue<FaxSchedule> ReadFaxSchedule(const QDDatabase &db, qlonglong faxId);
 
+// The roots of the phonebook tree, by owner scope: company, department, personal.
+inline const QStringList BookTreeRoots{QStringLiteral("AZIENDALE"), QStringLiteral("DI GRUPPO"),
+                                       QStringLiteral("PERSONALE")};
 // The phonebook tree: the roots "AZIENDALE", "DI GRUPPO", "PERSONALE", and under each the
 // contacts of that scope ordered by name ("name" for company contacts, "name [owner]" for the
 // others); every contact with `all`, else the ones the user sees.

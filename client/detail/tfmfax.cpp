@@ -86,7 +86,13 @@ void TfmFax::activate()
 
     QDUiServices &ui = m_dm.Ui();
     qdwidgets::FillCombo(cbStampante, qddb::LoadPrinters(m_dm.ODBCqdmx, false), ui);
-    qdwidgets::FillTree(TreeView2, qddb::FillBookTree(m_dm.ODBCqdmx, m_dm.Scope(), false), ui);
+    // The phonebook's contacts are read when the tree is first opened: a phonebook of many
+    // thousands of contacts does not slow the opening of every fax.
+    for (const QString &root : qddb::BookTreeRoots) {
+        auto *item = new QTreeWidgetItem(TreeView2, {root});
+        item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    }
+    connect(TreeView2, &QTreeWidget::itemExpanded, this, &TfmFax::fillBookContacts);
     if (!m_dm.ModifyDenied)
         qdwidgets::FillTree(TreeView1, qddb::FillDepartmentTree(m_dm.ODBCqdmx), ui);
 
@@ -241,4 +247,27 @@ void TfmFax::done(int result)
         storePlace();
     }
     QDialog::done(result);
+}
+
+void TfmFax::fillBookContacts()
+{
+    if (m_bookFilled)
+        return;
+    m_bookFilled = true;
+    const qddb::LookupTree book = qddb::FillBookTree(m_dm.ODBCqdmx, m_dm.Scope(), false);
+    if (book.failed())
+        qdwidgets::ShowDatabaseError(book.message, book.detail, this, m_dm.Ui());
+    for (int r = 0; r < TreeView2->topLevelItemCount(); ++r) {
+        QTreeWidgetItem *top = TreeView2->topLevelItem(r);
+        top->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+        for (const qddb::TreeNode &root : book.roots) {
+            if (root.text != top->text(0))
+                continue;
+            QList<QTreeWidgetItem *> contacts;
+            contacts.reserve(root.children.size());
+            for (const qddb::TreeNode &contact : root.children)
+                contacts.append(new QTreeWidgetItem(QStringList{contact.text}));
+            top->addChildren(contacts);
+        }
+    }
 }

@@ -126,6 +126,8 @@ private:
     void showRow();
     void markSeen();
     void applyRules();
+    // Reads the phonebook's contacts into TreeView2 (once, when a root is first opened).
+    void fillBookContacts();
     void showPreview(bool on);
     void loadPreview();
     void step(int direction);
@@ -152,5 +154,6 @@ private:
     QSqlRecord m_row;
     QString m_previewFile;
     bool m_activated = false;
+    bool m_bookFilled = false;
     bool m_closed = false;
 };

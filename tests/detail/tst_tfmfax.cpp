@@ -94,6 +94,7 @@ QTreeWidgetItem *node(QTreeWidget *tree, const QString &root, const QString &tex
             continue;
         if (text.isEmpty())
             return top;
+        top->setExpanded(true);   // the contacts are read when a root is opened
         for (int c = 0; c < top->childCount(); ++c) {
             if (top->child(c)->text(0) == text)
                 return top->child(c);
@@ -466,10 +467,14 @@ void TestTfmFax::phonebookInsertion()
 {
     auto dm = m_fixture.login(*m_ui, QStringLiteral("admin"));
     auto w = open(*dm, 3);
+    // The contacts are read only when a root is opened, then under every root.
+    QCOMPARE(w->TreeView2->topLevelItemCount(), 3);
+    QCOMPARE(w->TreeView2->topLevelItem(1)->childCount(), 0);
     // The department's contact the administrator sees.
     const QString name = QStringLiteral("Dogana");
     QTreeWidgetItem *contact = node(w->TreeView2, QStringLiteral("DI GRUPPO"), name + QStringLiteral(" [AMMINISTRAZIONE]"));
     QVERIFY(contact);
+    QVERIFY(w->TreeView2->topLevelItem(0)->childCount() > 0);
 
     // Choosing a contact clears the typed name and makes "Aggiungi" usable.
     w->eBook->setText(QStringLiteral("qualcosa"));
