@@ -77,6 +77,13 @@ void ActionRun::end()
     QApplication::restoreOverrideCursor();
 }
 
+void ActionRun::wait(const QString &waitingText, const std::function<void()> &work)
+{
+    begin(waitingText, 1);
+    work();
+    end();
+}
+
 RunOutcome ActionRun::run(const FaxListModel &model, const QList<int> &rows, const QString &waitingText,
                           const std::function<StepResult(const FaxFacts &)> &step)
 {

@@ -50,6 +50,9 @@ public:
     RunOutcome runIds(const QList<qlonglong> &ids, const QString &waitingText,
                       const std::function<StepResult(const FaxFacts &)> &step);
 
+    // One command that is not about a fax of the list, with the waiting text and the hourglass.
+    void wait(const QString &waitingText, const std::function<void()> &work);
+
 private:
     RunOutcome runEach(int total, const QString &waitingText, const std::function<FaxFacts(int)> &facts,
                        const std::function<StepResult(const FaxFacts &)> &step);

@@ -234,9 +234,11 @@ private:
 
     // tfmlistfax_actions.cpp
     QList<int> chosenRows(bool *selection = nullptr) const;
-    bool reportRun(const qdfaxlist::RunOutcome &outcome);
+    void reportRun(const qdfaxlist::RunOutcome &outcome);
     qdfaxlist::RunOutcome runOnChosen(const QList<int> &rows, const QString &waitingText,
                                       const std::function<qdfaxlist::StepResult(const qdfaxlist::FaxFacts &)> &step);
+    qdfaxlist::RunOutcome runOnIds(const QList<qlonglong> &ids, const QString &waitingText,
+                                   const std::function<qdfaxlist::StepResult(const qdfaxlist::FaxFacts &)> &step);
     void resendChosen();
     void sendToNewRecipients();
     void fillRemoteServers();
@@ -249,8 +251,7 @@ private:
     void swapSection();
     void changePriority();
     void changeTypes();
-    bool deleteFaxes(const std::function<qdfaxlist::RunOutcome(
-                         const std::function<qdfaxlist::StepResult(const qdfaxlist::FaxFacts &)> &)> &run);
+    qdfaxlist::StepResult deleteStep(const qdfaxlist::FaxFacts &fax);
     void deleteChosen();
     void emptyTrash();
     void restoreChosen();

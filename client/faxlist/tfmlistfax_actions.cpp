@@ -49,14 +49,13 @@ QList<int> TfmListFax::chosenRows(bool *selection) const
     return rows;
 }
 
-bool TfmListFax::reportRun(const RunOutcome &outcome)
+void TfmListFax::reportRun(const RunOutcome &outcome)
 {
     if (!outcome.connectionLost)
-        return true;
+        return;
     QStringList lines{ActionInterruptedMessage.arg(outcome.done).arg(outcome.total)};
     lines << outcome.failureLines;
     m_dm.Ui().ShowReply(this, QDUiServices::TransmissionErrorCaption, lines);
-    return false;
 }
 
 RunOutcome TfmListFax::runOnChosen(const QList<int> &rows, const QString &waitingText,
@@ -64,6 +63,15 @@ RunOutcome TfmListFax::runOnChosen(const QList<int> &rows, const QString &waitin
 {
     ActionRun run(PanelMess, actionProgress, m_dm.Conn);
     const RunOutcome outcome = run.run(*m_model, rows, waitingText, step);
+    reportRun(outcome);
+    return outcome;
+}
+
+RunOutcome TfmListFax::runOnIds(const QList<qlonglong> &ids, const QString &waitingText,
+                                const std::function<StepResult(const FaxFacts &)> &step)
+{
+    ActionRun run(PanelMess, actionProgress, m_dm.Conn);
+    const RunOutcome outcome = run.runIds(ids, waitingText, step);
     reportRun(outcome);
     return outcome;
 }
@@ -242,24 +250,18 @@ void TfmListFax::changeTypes()
 
 // ---- The trash ---------------------------------------------------------------------------------
 
-// Deletes the faxes for good, stopping at the first refusal.
-bool TfmListFax::deleteFaxes(const std::function<RunOutcome(const std::function<StepResult(const FaxFacts &)> &)> &run)
+// Deletes a fax for good; a refusal ends the run.
+StepResult TfmListFax::deleteStep(const FaxFacts &fax)
 {
-    const RunOutcome outcome = run([&](const FaxFacts &fax) {
-        return m_dm.Conn.DeleteFax(fax.sto) ? StepResult::Done : StepResult::Stop;
-    });
-    if (outcome.stopped)
-        m_dm.Ui().ShowMessage(this, DeleteStoppedMessage);
-    return !outcome.stopped && !outcome.connectionLost;
+    return m_dm.Conn.DeleteFax(fax.sto) ? StepResult::Done : StepResult::Stop;
 }
 
 void TfmListFax::deleteChosen()
 {
     const int current = CurrentRowNumber();
-    if (m_dm.Ui().AskYesNo(this, DeleteCaption, DeleteQuestion)) {
-        const QList<int> rows = chosenRows();
-        deleteFaxes([&](const auto &step) { return runOnChosen(rows, DeleteWaitingText, step); });
-    }
+    if (m_dm.Ui().AskYesNo(this, DeleteCaption, DeleteQuestion)
+        && runOnChosen(chosenRows(), DeleteWaitingText, [this](const FaxFacts &fax) { return deleteStep(fax); }).stopped)
+        m_dm.Ui().ShowMessage(this, DeleteStoppedMessage);
     RefreshFaxList(current);
 }
 
@@ -269,16 +271,10 @@ void TfmListFax::emptyTrash()
         // Exactly the faxes the trash view shows: its conditions hold the trash's own.
         QString error;
         const QList<qlonglong> ids = m_model->allIds(&error);
-        if (!error.isEmpty()) {
+        if (!error.isEmpty())
             qdwidgets::ShowDatabaseError(TrashCountErrorMessage, error, this, m_dm.Ui());
-        } else {
-            deleteFaxes([&](const auto &step) {
-                ActionRun run(PanelMess, actionProgress, m_dm.Conn);
-                const RunOutcome outcome = run.runIds(ids, EmptyTrashWaitingText, step);
-                reportRun(outcome);
-                return outcome;
-            });
-        }
+        else if (runOnIds(ids, EmptyTrashWaitingText, [this](const FaxFacts &fax) { return deleteStep(fax); }).stopped)
+            m_dm.Ui().ShowMessage(this, DeleteStoppedMessage);
     }
     RefreshFaxList(0);
 }
@@ -298,12 +294,9 @@ void TfmListFax::restoreChosen()
 
 void TfmListFax::recoverQueue()
 {
-    ActionRun run(PanelMess, nullptr, m_dm.Conn);
-    const RunOutcome outcome = run.runIds({1}, RecoverWaitingText, [&](const FaxFacts &) {
-        m_dm.Conn.AdjustQueue();
-        return StepResult::Done;
-    });
-    if (outcome.connectionLost || !m_dm.Conn.ReplyOk())
+    bool ok = false;
+    ActionRun(PanelMess, nullptr, m_dm.Conn).wait(RecoverWaitingText, [&] { ok = m_dm.Conn.AdjustQueue(); });
+    if (!ok)
         m_dm.ShowTransmissionError(this);
     else
         m_dm.ShowTransmissionMessage(this);
@@ -312,12 +305,8 @@ void TfmListFax::recoverQueue()
 
 void TfmListFax::recheckAll()
 {
-    ActionRun run(PanelMess, nullptr, m_dm.Conn);
     bool ok = false;
-    run.runIds({1}, RecheckWaitingText, [&](const FaxFacts &) {
-        ok = m_dm.Conn.Recheck(QStringLiteral("ALL"));
-        return StepResult::Done;
-    });
+    ActionRun(PanelMess, nullptr, m_dm.Conn).wait(RecheckWaitingText, [&] { ok = m_dm.Conn.Recheck(QStringLiteral("ALL")); });
     if (!ok)
         m_dm.ShowTransmissionError(this);
     RefreshFaxList(CurrentRowNumber());

@@ -166,7 +166,7 @@ void TfmStatus::ChangePriority()
             if (qdhandling::SendReschedule(m_dm.Conn, id, *chosen, std::nullopt))
                 m_dm.Ui().ShowMessage(this, RescheduledMessage);
             else
-                m_dm.Ui().ShowReply(this, QDUiServices::TransmissionErrorCaption, m_dm.Conn.ReplyLines());
+                m_dm.ShowTransmissionError(this);
         }
     }
     List();

@@ -76,7 +76,7 @@ void TfmToolProcess::start()
     if (!steps) {
         // No count: the job did not start (a refusal or an error text). The window stays as it
         // is, so the user may try again or close it.
-        m_dm.Ui().ShowReply(this, QDUiServices::TransmissionErrorCaption, conn.ReplyLines());
+        m_dm.ShowTransmissionError(this);
         return;
     }
     bbOK->setEnabled(false);
@@ -91,6 +91,6 @@ void TfmToolProcess::start()
     if (ended)
         m_dm.Ui().ShowMessage(this, DoneMessage);
     else
-        m_dm.Ui().ShowReply(this, QDUiServices::TransmissionErrorCaption, conn.ReplyLines());
+        m_dm.ShowTransmissionError(this);
     accept();
 }

@@ -21,7 +21,7 @@ void SendToNewRecipients(TDmDB &dm, QWidget *parent, const StoredFax &fax)
     const QString document = dm.Conn.RetrieveFaxNoCover(fax.sto, QStringLiteral("TIF"));
     if (document.isEmpty()) {
         // Without the document there is nothing to send: the server's reason, not an empty dialog.
-        dm.Ui().ShowReply(parent, QDUiServices::TransmissionErrorCaption, dm.Conn.ReplyLines());
+        dm.ShowTransmissionError(parent);
         return;
     }
     dm.SendFile = document;
