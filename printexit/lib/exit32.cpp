@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <syslog.h>
 #include <unistd.h>
 
@@ -42,6 +43,19 @@ State &state()
 {
     static State instance;
     return instance;
+}
+
+// Removes the file at the TIFF path, only when it is a plain file (never a device or a folder
+// that the setting may name); true when one was removed.
+bool removeTiff(const std::string &path)
+{
+    struct stat info{};
+    if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    if (unlink(path.c_str()) == 0)
+        return true;
+    logMessage(LOG_ERR, "cannot remove %s: %s", path.c_str(), std::strerror(errno));
+    return false;
 }
 
 void recordWritten(const std::string &value)
@@ -131,13 +145,13 @@ int endDocExit(int status)
         // ends as a failed one, and the incomplete file is removed (it also frees the disk).
         logMessage(LOG_ERR, "%s was not written completely: the print job failed",
                    s.tiffPath.c_str());
-        if (s.writer.wasOpened() && unlink(s.tiffPath.c_str()) != 0 && errno != ENOENT)
-            logMessage(LOG_ERR, "cannot remove %s: %s", s.tiffPath.c_str(), std::strerror(errno));
+        if (s.writer.wasOpened())
+            removeTiff(s.tiffPath);
         showFailureDialog(failureCaption, failureText);
         recordWritten("FAILED");
         return EXIT32_OK;
     }
-    if (!s.writer.wasOpened() && unlink(s.tiffPath.c_str()) == 0) {
+    if (!s.writer.wasOpened() && removeTiff(s.tiffPath)) {
         // A document without pages: the file of an earlier document must not pass for it.
         logMessage(LOG_WARNING, "no page was printed: the earlier %s was removed", s.tiffPath.c_str());
     }

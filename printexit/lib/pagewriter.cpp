@@ -17,6 +17,8 @@ namespace {
 // Wider than any page a printer renders (87 m at 300 dots per inch) and small enough that the
 // row arithmetic cannot overflow.
 constexpr int32_t maximumWidth = 1 << 20;
+// Likewise for the rows of one band (a band is at most a page).
+constexpr int32_t maximumRows = 1 << 20;
 
 // Rows are padded to whole bytes and then to a multiple of 4 bytes.
 int64_t rowStride(int32_t width, int bitsPerPixel)
@@ -89,6 +91,8 @@ bool PageWriter::acceptBand(const void *bits, int32_t rows, int32_t width, int b
         fault = "no pixels in a row";
     else if (width > maximumWidth)
         fault = "more pixels in a row than any page has";
+    else if (rows > maximumRows)
+        fault = "more rows in a band than any page has";
     else if (rows > 0 && !bits)
         fault = "rows without their bits";
     else if (!tagsPending_ && width != pageWidth_)
