@@ -85,7 +85,7 @@ extern "C" {
 int startDocExit(void)
 {
     State &s = state();
-    if (s.writer.isOpen())
+    if (s.inDocument)
         logMessage(LOG_WARNING, "a new document starts before %s was ended; that file is closed",
                    s.tiffPath.c_str());
     s.writer.startDocument();
@@ -116,7 +116,7 @@ int endPageExit(const void *bits, int32_t rows, int32_t width, int bitsPerPixel,
         logMessage(LOG_ERR, "band refused: no document was started");
         return EXIT32_WRITE_FAILED;
     }
-    if (!s.writer.isOpen() && !s.writer.open(s.tiffPath)) {
+    if (!s.writer.wasOpened() && !s.writer.open(s.tiffPath)) {
         s.writer.setDocumentFailed();
         showMessageBox(openFailedText, "");
         return EXIT32_OPEN_FAILED;

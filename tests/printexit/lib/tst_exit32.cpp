@@ -494,6 +494,7 @@ private slots:
         QTest::newRow("a file in place of the folder") << "%1/file/a.tif";
         QTest::newRow("a folder in place of the file") << "%1/folder";
         QTest::newRow("a device that is full") << "/dev/full";
+        QTest::newRow("a folder without write permission") << "%1/locked/a.tif";
     }
     void unwritablePath()
     {
@@ -501,6 +502,10 @@ private slots:
         QFile file(root() + "/file");
         QVERIFY(file.open(QIODevice::WriteOnly));
         QVERIFY(QDir().mkpath(root() + "/folder"));
+        QVERIFY(QDir().mkpath(root() + "/locked"));
+        QVERIFY(chmod(QFile::encodeName(root() + "/locked").constData(), 0555) == 0);
+        if (path.contains("locked") && geteuid() == 0)
+            QSKIP("the superuser writes into any folder");
         const QByteArray options = "[Options]\nApplication=%R\nAppliflag=\"-p \"\n";
         writeIni("[File]\nPath=" + path.toLatin1() + '\n' + options);
 
