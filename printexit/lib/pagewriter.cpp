@@ -192,12 +192,10 @@ int PageWriter::addBand(const void *bits, int32_t rows, int32_t width, int bitsP
     if (more)
         return 0;
 
-    if (!tiff_) {
-        // abandoned: nothing more is written
-    } else if (tagsPending_) {
+    if (tiff_ && tagsPending_) {
         // Not one band of the page was written: an empty directory would be no valid page.
         logMessage(LOG_WARNING, "a page without any written row is left out of %s", path_.c_str());
-    } else {
+    } else if (tiff_) {
         TIFFSetField(tiff_, TIFFTAG_IMAGELENGTH, uint32_t(rowsWritten_));
         if (!TIFFWriteDirectory(tiff_)) {
             logMessage(LOG_ERR, "cannot write the page's directory to %s", path_.c_str());
