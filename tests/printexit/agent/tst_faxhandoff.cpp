@@ -166,7 +166,8 @@ private slots:
         QTest::newRow("another user, not root") << true << "root" << "delivers only";
         if (user_.switched)
             QTest::newRow("root") << false << "root" << "jobs of root";
-        QTest::newRow("unknown user") << false << "no-such-user-qdmx" << "unknown user";
+        QTest::newRow("unknown user") << false << "no-such-user-qdmx"
+                                     << (user_.switched ? "unknown user" : "delivers only");
         QTest::newRow("path in the name") << false << "../" + user_.name << "not valid";
     }
     void backendRefuses()
