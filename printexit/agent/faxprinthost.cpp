@@ -80,7 +80,8 @@ FaxFailureDialog::FaxFailureDialog(const QString &caption, const QString &text,
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(TextLabel(this, QStringLiteral("lbMessage"), text));
     if (!reason.isEmpty())
-        layout->addWidget(TextLabel(this, QStringLiteral("lbReason"), reason));
+        layout->addWidget(TextLabel(this, QStringLiteral("lbReason"),
+                                    QStringLiteral("The document could not be printed: %1").arg(reason)));
     connect(OkButton(this, layout), &QPushButton::clicked, this, &FaxFailureDialog::Command);
 }
 

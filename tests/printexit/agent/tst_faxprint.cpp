@@ -270,7 +270,8 @@ private slots:
             seen = true;
             QCOMPARE(dialog->windowTitle(), QStringLiteral("Print Failure"));
             QVERIFY(dialog->findChild<QLabel *>("lbMessage")->text().startsWith("There is not enough memory"));
-            QCOMPARE(dialog->findChild<QLabel *>("lbReason")->text(), QStringLiteral("Error: /undefined in garbage"));
+            QCOMPARE(dialog->findChild<QLabel *>("lbReason")->text(),
+                     QStringLiteral("The document could not be printed: Error: /undefined in garbage"));
             QCOMPARE(dialog->pos(), QPoint(50, 50));
             dialog->findChild<QPushButton *>("bbOk")->click();
         });
