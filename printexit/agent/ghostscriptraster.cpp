@@ -3,7 +3,11 @@
 #include <QElapsedTimer>
 #include <QProcess>
 
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace faxprint {
@@ -131,10 +135,83 @@ QString FailureText(QProcess &process)
     return lines.mid(0, 2).join(QLatin1String("; ")).left(400);
 }
 
+// Bands handed from the thread that reads Ghostscript to the one that feeds the sink, so that
+// Ghostscript renders the next pages while the sink works on this one. Holds a few pages at most.
+class BandQueue : public BandSink
+{
+public:
+    struct Item
+    {
+        bool pageStart = false;
+        std::vector<unsigned char> bits;
+        int rows = 0, width = 0, bitsPerPixel = 0, resolution = 0;
+        bool moreBands = false;
+    };
+
+    // Reading side.
+    void StartPage() override { Push(Item{true, {}, 0, 0, 0, 0, false}); }
+    bool Band(const unsigned char *bits, int rows, int width, int bitsPerPixel, int resolution,
+              bool moreBands) override
+    {
+        const size_t rowBytes = bitsPerPixel == 1 ? size_t(width + 7) / 8 : size_t(width) * 3;
+        Item item{false, std::vector<unsigned char>(bits, bits + (rowBytes + 3) / 4 * 4 * size_t(rows)),
+                  rows, width, bitsPerPixel, resolution, moreBands};
+        return Push(std::move(item));
+    }
+    void Finish()
+    {
+        std::lock_guard lock(mutex_);
+        finished_ = true;
+        changed_.notify_all();
+    }
+
+    // Feeding side.
+    bool Pop(Item *item)
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return !items_.empty() || finished_; });
+        if (items_.empty())
+            return false;
+        *item = std::move(items_.front());
+        items_.pop_front();
+        bytes_ -= item->bits.size();
+        changed_.notify_all();
+        return true;
+    }
+    void Stop()
+    {
+        std::lock_guard lock(mutex_);
+        stopped_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    static constexpr size_t kLimit = 8u << 20;
+
+    bool Push(Item &&item)
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return stopped_ || items_.empty() || bytes_ < kLimit; });
+        if (stopped_)
+            return false;
+        bytes_ += item.bits.size();
+        items_.push_back(std::move(item));
+        changed_.notify_all();
+        return true;
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Item> items_;
+    size_t bytes_ = 0;
+    bool finished_ = false, stopped_ = false;
+};
+
 } // namespace
 
-RasterResult RasterizeDocument(const QString &document, const RasterSettings &settings,
-                               BandSink &sink, const std::atomic<bool> *cancel)
+// Runs Ghostscript and parses its pages in the calling thread.
+static RasterResult RasterizeHere(const QString &document, const RasterSettings &settings, BandSink &sink,
+                           const std::atomic<bool> *cancel)
 {
     RasterResult result;
     QProcess gs;
@@ -220,6 +297,36 @@ RasterResult RasterizeDocument(const QString &document, const RasterSettings &se
     } else if (result.pages == 0) {
         result.outcome = RasterResult::Rejected;
         result.reason = QStringLiteral("the document has no pages");
+    }
+    return result;
+}
+
+RasterResult RasterizeDocument(const QString &document, const RasterSettings &settings,
+                               BandSink &sink, const std::atomic<bool> *cancel)
+{
+    BandQueue queue;
+    RasterResult result;
+    std::thread reader([&] {
+        result = RasterizeHere(document, settings, queue, cancel);
+        queue.Finish();
+    });
+    BandQueue::Item item;
+    bool refused = false;
+    while (queue.Pop(&item)) {
+        if (refused)
+            continue;
+        if (item.pageStart) {
+            sink.StartPage();
+        } else if (!sink.Band(item.bits.data(), item.rows, item.width, item.bitsPerPixel, item.resolution,
+                              item.moreBands)) {
+            refused = true;
+            queue.Stop();
+        }
+    }
+    reader.join();
+    if (refused) {
+        result.outcome = RasterResult::Stopped;
+        result.reason = QStringLiteral("the fax file could not be written");
     }
     return result;
 }

@@ -48,6 +48,8 @@ QStringList GhostscriptArguments(const QString &document, const RasterSettings &
 // Runs Ghostscript ("gs", or QDMX_GHOSTSCRIPT) on the document and feeds the sink page by page.
 // Rejected: Ghostscript failed on the document (pages before the failure were fed). Stopped: the
 // sink refused a band. Cancelled: *cancel became true. NotStarted: no Ghostscript.
+// Ghostscript is read on a thread of its own, a few pages ahead; the sink is called on the
+// calling thread.
 RasterResult RasterizeDocument(const QString &document, const RasterSettings &settings,
                                BandSink &sink, const std::atomic<bool> *cancel = nullptr);
 
