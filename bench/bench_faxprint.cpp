@@ -2,6 +2,7 @@
 // libexit32 (Ghostscript's pages into bands, the library's G3 TIFF), against Ghostscript writing
 // a G4 (and a G3) TIFF of the same document at the same size directly. Best of three runs each.
 #include "benchutil.h"
+#include "testtiff.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <tiffio.h>
 
 namespace {
 
@@ -34,19 +34,6 @@ QByteArray TextDocument()
         ps += "showpage\n";
     }
     return ps;
-}
-
-int TiffPages(const QString &path)
-{
-    TIFF *tif = TIFFOpen(QFile::encodeName(path).constData(), "r");
-    if (!tif)
-        return -1;
-    int pages = 0;
-    do
-        ++pages;
-    while (TIFFReadDirectory(tif));
-    TIFFClose(tif);
-    return pages;
 }
 
 // Seconds of one run of the program, -1 when it failed.
@@ -90,8 +77,8 @@ int main(int argc, char **argv)
     env.remove("WAYLAND_DISPLAY");
 
     const double ours = qdbench::Best(3, [&] { return Run(QStringLiteral(QDMX_FAXPRINT_PROGRAM), {pdf}, env); });
-    if (ours < 0 || TiffPages(tiff) != kPages) {
-        std::fprintf(stderr, "qdmx-faxprint failed (%d pages in the TIFF)\n", TiffPages(tiff));
+    if (ours < 0 || testtiff::pageCount(tiff) != kPages) {
+        std::fprintf(stderr, "qdmx-faxprint failed (%d pages in the TIFF)\n", testtiff::pageCount(tiff));
         return 1;
     }
     auto direct = [&](const char *device) {
@@ -101,7 +88,7 @@ int main(int argc, char **argv)
                               "-r204x196", "-g1728x2292", "-dFIXEDMEDIA", "-dFitPage", "-sOutputFile=" + out, pdf},
                        env);
         });
-        return s > 0 && TiffPages(out) == kPages ? s : -1;
+        return s > 0 && testtiff::pageCount(out) == kPages ? s : -1;
     };
     const double g4 = direct("tiffg4"), g3 = direct("tiffg3");
     if (g4 < 0 || g3 < 0)

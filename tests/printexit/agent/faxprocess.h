@@ -15,7 +15,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <tiffio.h>
 
 namespace faxtest {
 
@@ -116,20 +115,6 @@ struct AgentSession
         return result;
     }
 };
-
-// Pages of a TIFF file, -1 when it cannot be read.
-inline int TiffPages(const QString &path)
-{
-    TIFF *tif = TIFFOpen(QFile::encodeName(path).constData(), "r");
-    if (!tif)
-        return -1;
-    int pages = 0;
-    do
-        ++pages;
-    while (TIFFReadDirectory(tif));
-    TIFFClose(tif);
-    return pages;
-}
 
 // The job files held in a spool folder.
 inline QStringList HeldJobs(const QString &folder)

@@ -4,6 +4,7 @@
 // as a TIFF and a start of the application with "-p" and the TIFF's path.
 #include "faxprocess.h"
 #include "faxtestdocs.h"
+#include "testtiff.h"
 
 #include <QStandardPaths>
 #include <QTcpServer>
@@ -164,14 +165,14 @@ private slots:
         QTRY_VERIFY(HeldJobs(folder).isEmpty());
         const QStringList expected{QStringLiteral(EXIT32_RECORDER), "-p", session_.tiff};
         QCOMPARE(session_.Records().first().mid(1), expected);
-        QCOMPARE(TiffPages(session_.tiff), 2);
+        QCOMPARE(testtiff::pageCount(session_.tiff), 2);
 
         // The agent runs: the next job arrives at once.
         QVERIFY(QFile::remove(session_.tiff));
         QVERIFY(Client("lp", lp));
         QTRY_VERIFY2_WITH_TIMEOUT(session_.Records().size() == 2, qPrintable(ErrorLog()), 30000);
         QCOMPARE(session_.Records().last().mid(1), expected);
-        QCOMPARE(TiffPages(session_.tiff), 2);
+        QCOMPARE(testtiff::pageCount(session_.tiff), 2);
         QVERIFY(ErrorLog().contains("Job handed to the fax agent of " + user_.name));
 
         agent.terminate();

@@ -3,6 +3,7 @@
 // document, one agent per user, folders that are not the user's, and the backend's refusals.
 #include "faxprocess.h"
 #include "faxtestdocs.h"
+#include "testtiff.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -92,7 +93,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(session_.Records().size(), 1, 30000);
         QTRY_COMPARE(HeldJobs(folder_).size(), 0);
         QCOMPARE(session_.Records().first().mid(1), (QStringList{QStringLiteral(EXIT32_RECORDER), "-p", session_.tiff}));
-        QCOMPARE(TiffPages(session_.tiff), 2);
+        QCOMPARE(testtiff::pageCount(session_.tiff), 2);
 
         QCOMPARE(Backend(user_.name, dir_.filePath("squares.pdf"), &messages), 0);
         QVERIFY2(messages.contains("INFO: Job handed to the fax agent"), qPrintable(messages));
