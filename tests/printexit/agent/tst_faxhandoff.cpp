@@ -23,19 +23,22 @@ private:
     QString folder_;    // the agent user's folder in it
     AgentSession session_;
 
-    // Runs the backend for a job of `forUser` with the document; as `asAgentUser` it runs as the
-    // agent's user, else as the test itself.
+    // Runs the backend for a job of `forUser` with the document (named, or on its standard input
+    // when `piped`); as `asAgentUser` it runs as the agent's user, else as the test itself.
     int Backend(const QString &forUser, const QString &document, QString *messages,
-                bool asAgentUser = false, const QString &spool = QString())
+                bool asAgentUser = false, const QString &spool = QString(), bool piped = false)
     {
         QProcess backend;
+        if (piped)
+            backend.setStandardInputFile(document);
         if (asAgentUser)
             RunAs(backend, user_);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QDMX_FAXPRINT_SPOOL"), spool.isEmpty() ? spool_ : spool);
         backend.setProcessEnvironment(env);
         backend.start(QStringLiteral(QDMX_FAXBACKEND_PROGRAM),
-                      {QStringLiteral("42"), forUser, QStringLiteral("title"), QStringLiteral("1"), QString(), document});
+                      QStringList{QStringLiteral("42"), forUser, QStringLiteral("title"), QStringLiteral("1"), QString()}
+                          + (piped ? QStringList() : QStringList{document}));
         backend.waitForFinished(20000);
         *messages = QString::fromLocal8Bit(backend.readAllStandardError());
         return backend.exitStatus() == QProcess::NormalExit ? backend.exitCode() : -1;
@@ -95,7 +98,7 @@ private slots:
         QCOMPARE(session_.Records().first().mid(1), (QStringList{QStringLiteral(EXIT32_RECORDER), "-p", session_.tiff}));
         QCOMPARE(testtiff::pageCount(session_.tiff), 2);
 
-        QCOMPARE(Backend(user_.name, dir_.filePath("squares.pdf"), &messages), 0);
+        QCOMPARE(Backend(user_.name, dir_.filePath("squares.pdf"), &messages, false, QString(), true), 0);
         QVERIFY2(messages.contains("INFO: Job handed to the fax agent"), qPrintable(messages));
         QTRY_COMPARE_WITH_TIMEOUT(session_.Records().size(), 2, 30000);
 
@@ -119,6 +122,36 @@ private slots:
         const QString log = QString::fromLocal8Bit(agent.readAllStandardError());
         QVERIFY2(log.contains("could not print " + failed.first() + " to fax: Error: /undefined"), qPrintable(log));
         QCOMPARE(log.count("printed job-"), 3);
+    }
+
+    // An agent stopped in the middle of a document tells the library the job was aborted and
+    // keeps the job for its next start.
+    void stoppedMidDocument()
+    {
+        const QString spool = NewSpool("spool-stop");
+        const QString endless = dir_.filePath("endless.ps");
+        QFile f(endless);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("%!PS\n72 72 100 100 rectfill showpage\n{ } loop\n");
+        f.close();
+        chmod(QFile::encodeName(endless).constData(), 0644);
+        QFile::remove(session_.tiff);
+        const qsizetype records = session_.Records().size();
+
+        QString messages;
+        QCOMPARE(Backend(user_.name, endless, &messages, false, spool), 0);
+        QProcess agent;
+        StartAgent(agent, spool);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(session_.tiff), 20000); // the first page is written
+        agent.terminate();
+        QVERIFY(agent.waitForFinished(20000));
+        QCOMPARE(agent.exitCode(), 0);
+        QCOMPARE(HeldJobs(spool + "/" + user_.name).size(), 1);
+        QVERIFY(HeldJobs(spool + "/" + user_.name + "/failed").isEmpty());
+        QFile ini(session_.home + "/config/qdmx/NEDPRINT.INI");
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QVERIFY(ini.readAll().contains("Written=ABORTED"));
+        QCOMPARE(session_.Records().size(), records);
     }
 
     // A user folder that is a symbolic link, or that belongs to someone else, is refused by the
