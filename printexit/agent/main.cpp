@@ -36,7 +36,10 @@ const char kHelp[] =
     "Settings in ${XDG_CONFIG_HOME:-~/.config}/qdmx/NEDPRINT.INI, section [Options]:\n"
     "  Colour=1        colour pages (24-bit RGB) instead of black and white fax pages\n"
     "  Resolution=200  dots per inch of colour pages\n"
-    "Messages go to windows when the session has a display, else to standard error.\n";
+    "Messages go to windows when the session has a display, else to standard error.\n"
+    "\n"
+    "Exit status: 0 done (FILE: printed), 1 FILE not printed, 2 the spool folder is refused (not\n"
+    "the user's, or a symbolic link), 3 another agent of the user runs, 64 bad arguments.\n";
 
 std::atomic<bool> g_cancel{false};
 int g_signalPipe[2] = {-1, -1};
