@@ -85,7 +85,7 @@ extern "C" {
 int startDocExit(void)
 {
     State &s = state();
-    if (s.writer.isOpen())
+    if (s.inDocument)
         logMessage(LOG_WARNING, "a new document starts before %s was ended; that file is closed",
                    s.tiffPath.c_str());
     s.writer.startDocument();
@@ -116,7 +116,7 @@ int endPageExit(const void *bits, int32_t rows, int32_t width, int bitsPerPixel,
         logMessage(LOG_ERR, "band refused: no document was started");
         return EXIT32_WRITE_FAILED;
     }
-    if (!s.writer.isOpen() && !s.writer.open(s.tiffPath)) {
+    if (!s.writer.wasOpened() && !s.writer.open(s.tiffPath)) {
         s.writer.setDocumentFailed();
         showMessageBox(openFailedText, "");
         return EXIT32_OPEN_FAILED;
@@ -134,21 +134,19 @@ int endDocExit(int status)
     s.inDocument = false;
     if (!s.writer.close())
         s.writer.setDocumentFailed();
-
-    if (status == EXIT32_JOB_ABORTED || status == EXIT32_JOB_FAILED) {
-        showFailureDialog(failureCaption, failureText);
-        recordWritten(status == EXIT32_JOB_FAILED ? "FAILED" : "ABORTED");
-        return EXIT32_OK;
-    }
-    if (s.writer.documentFailed()) {
-        // Part of the document is missing from the file: it must not go out as a fax. The job
-        // ends as a failed one, and the incomplete file is removed (it also frees the disk).
-        logMessage(LOG_ERR, "%s was not written completely: the print job failed",
+    // Part of the document is missing from the file: it must never go out as a fax. The
+    // incomplete file is removed (which also gives back the disk it filled).
+    const bool incomplete = s.writer.documentFailed();
+    if (incomplete) {
+        logMessage(LOG_ERR, "%s could not be written completely: the print job failed",
                    s.tiffPath.c_str());
         if (s.writer.wasOpened())
             removeTiff(s.tiffPath);
+    }
+
+    if (status == EXIT32_JOB_ABORTED || status == EXIT32_JOB_FAILED || incomplete) {
         showFailureDialog(failureCaption, failureText);
-        recordWritten("FAILED");
+        recordWritten(status == EXIT32_JOB_ABORTED ? "ABORTED" : "FAILED");
         return EXIT32_OK;
     }
     if (!s.writer.wasOpened() && removeTiff(s.tiffPath)) {

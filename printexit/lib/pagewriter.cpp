@@ -151,18 +151,37 @@ bool PageWriter::writeRows(const unsigned char *bits, int32_t rows, int64_t stri
     return true;
 }
 
+// After a failed write libtiff's picture of the file cannot be trusted (writing on may touch
+// freed memory): the handle is dropped without writing anything more, and so is the rest of the
+// document.
+void PageWriter::abandon()
+{
+    if (!tiff_)
+        return;
+    logMessage(LOG_ERR, "the rest of the document is dropped: %s is incomplete", path_.c_str());
+    const int fd = TIFFFileno(tiff_);
+    TIFFCleanup(tiff_);
+    ::close(fd);
+    tiff_ = nullptr;
+    documentFailed_ = true;
+}
+
 int PageWriter::addBand(const void *bits, int32_t rows, int32_t width, int bitsPerPixel,
                         int resolution, bool more)
 {
-    if (bitsPerPixel == 1 || bitsPerPixel == 24) {
+    if (!tiff_) {
+        pageFailed_ = true; // the file was abandoned
+    } else if (bitsPerPixel == 1 || bitsPerPixel == 24) {
         int64_t stride = 0;
         if (!acceptBand(bits, rows, width, bitsPerPixel, stride)) {
             pageFailed_ = true;
         } else {
             if (tagsPending_)
                 setPageTags(rows, width, bitsPerPixel, resolution);
-            if (!writeRows(static_cast<const unsigned char *>(bits), rows, stride, bitsPerPixel == 1))
+            if (!writeRows(static_cast<const unsigned char *>(bits), rows, stride, bitsPerPixel == 1)) {
                 pageFailed_ = true;
+                abandon();
+            }
             rowsWritten_ += rows;
         }
     } else {
@@ -173,15 +192,15 @@ int PageWriter::addBand(const void *bits, int32_t rows, int32_t width, int bitsP
     if (more)
         return 0;
 
-    if (tagsPending_) {
+    if (tiff_ && tagsPending_) {
         // Not one band of the page was written: an empty directory would be no valid page.
         logMessage(LOG_WARNING, "a page without any written row is left out of %s", path_.c_str());
-    } else {
+    } else if (tiff_) {
         TIFFSetField(tiff_, TIFFTAG_IMAGELENGTH, uint32_t(rowsWritten_));
         if (!TIFFWriteDirectory(tiff_)) {
             logMessage(LOG_ERR, "cannot write the page's directory to %s", path_.c_str());
             pageFailed_ = true;
-            documentFailed_ = true;
+            abandon();
         }
     }
     const int result = pageFailed_ ? EXIT32_WRITE_FAILED : 0;
@@ -193,12 +212,14 @@ bool PageWriter::close()
 {
     if (!tiff_)
         return true;
-    const bool flushed = TIFFFlush(tiff_) != 0;
-    if (!flushed)
+    if (!TIFFFlush(tiff_)) {
         logMessage(LOG_ERR, "cannot complete %s", path_.c_str());
+        abandon();
+        return false;
+    }
     TIFFClose(tiff_);
     tiff_ = nullptr;
-    return flushed;
+    return true;
 }
 
 } // namespace exit32

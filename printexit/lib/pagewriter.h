@@ -22,7 +22,6 @@ public:
     // A fresh page: its tags are set again by its first band and its rows counted from 0.
     void startPage();
 
-    bool isOpen() const { return tiff_ != nullptr; }
     // Creates (or replaces) the file; false when it cannot be created (a message was logged).
     bool open(const std::string &path);
 
@@ -38,7 +37,8 @@ public:
     // page could not be written, or a band was refused.
     bool documentFailed() const { return documentFailed_; }
     void setDocumentFailed() { documentFailed_ = true; }
-    // Whether the file was created during this document.
+    // Whether the file was created during this document (it is not created twice: after a
+    // failed write the rest of the document is dropped).
     bool wasOpened() const { return wasOpened_; }
 
 private:
@@ -46,6 +46,7 @@ private:
                     int64_t &stride) const;
     void setPageTags(int32_t rows, int32_t width, int bitsPerPixel, int resolution);
     bool writeRows(const unsigned char *bits, int32_t rows, int64_t stride, bool invert);
+    void abandon();
 
     TIFF *tiff_ = nullptr;
     std::string path_;

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <climits>
 #include <numeric>
 #include <csignal>
@@ -423,6 +424,12 @@ private slots:
         QTest::newRow("RunViewer 0") << a + "RunViewer=0\n" << 0 << "%1/a.tif" << false;
         QTest::newRow("RunViewer \"0\" among blanks") << a + "  runviewer = \"0\" \n" << 7
                                                       << "%1/a.tif" << false;
+        QTest::newRow("an application that is missing")
+            << QByteArray("[File]\nPath=%1/a.tif\n[Options]\nApplication=%1/missing\n") << 0
+            << "%1/a.tif" << false;
+        QTest::newRow("an application that cannot run")
+            << QByteArray("[File]\nPath=%1/a.tif\n[Options]\nApplication=%1/broken\n") << 0
+            << "%1/a.tif" << false;
         QTest::newRow("aborted") << a << EXIT32_JOB_ABORTED << "ABORTED" << true;
         QTest::newRow("failed") << a << EXIT32_JOB_FAILED << "FAILED" << true;
     }
@@ -432,9 +439,14 @@ private slots:
         QFETCH(int, status);
         QFETCH(QString, outcome);
         QFETCH(bool, dialog);
+        QFile broken(root() + "/broken"); // executable, but no program
+        QVERIFY(broken.open(QIODevice::WriteOnly) && broken.write("no program\n") == 11);
+        QVERIFY(broken.setPermissions(broken.permissions() | QFile::ExeOwner));
+        broken.close();
         writeIni(settings);
         QCOMPARE(print({{band(1728, 1, 2, 1)}}, status), QList<int>{0});
         QCOMPARE(written(), expand(outcome));
+        QCOMPARE(hostRecord.boxes, QStringList()); // a failed start is only logged
         QCOMPARE(readTiff(root() + "/a.tif").size(), 1); // the driver's own failures keep the file
         QCOMPARE(hostRecord.dialogs, dialog ? QStringList{failureDialog} : QStringList());
         QCOMPARE(hostRecord.windowCalls, dialog ? dialogWindowCalls : QStringList());
@@ -452,6 +464,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(records().size(), 2, 10000);
         const QStringList start{systemDir(), EXIT32_RECORDER, "-p", root() + "/a.tif"};
         QCOMPARE(records(), QList<QStringList>({start, start}));
+        // Started detached: no child of ours is left, running or to be reaped.
+        QCOMPARE(waitpid(-1, nullptr, WNOHANG), pid_t(-1));
+        QCOMPARE(errno, ECHILD);
         const QList<TiffPage> pages = readTiff(root() + "/a.tif");
         QCOMPARE(pages.size(), 1);
         QCOMPARE(pages[0].width, 864u);
@@ -479,6 +494,7 @@ private slots:
         QTest::newRow("a file in place of the folder") << "%1/file/a.tif";
         QTest::newRow("a folder in place of the file") << "%1/folder";
         QTest::newRow("a device that is full") << "/dev/full";
+        QTest::newRow("a folder without write permission") << "%1/locked/a.tif";
     }
     void unwritablePath()
     {
@@ -486,6 +502,10 @@ private slots:
         QFile file(root() + "/file");
         QVERIFY(file.open(QIODevice::WriteOnly));
         QVERIFY(QDir().mkpath(root() + "/folder"));
+        QVERIFY(QDir().mkpath(root() + "/locked"));
+        QVERIFY(chmod(QFile::encodeName(root() + "/locked").constData(), 0555) == 0);
+        if (path.contains("locked") && geteuid() == 0)
+            QSKIP("the superuser writes into any folder");
         const QByteArray options = "[Options]\nApplication=%R\nAppliflag=\"-p \"\n";
         writeIni("[File]\nPath=" + path.toLatin1() + '\n' + options);
 
