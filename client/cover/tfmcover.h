@@ -51,10 +51,6 @@ public:
     void EditCover();
     void SaveOnServer();
 
-    // The message of the editor button while the cover editor is not part of the program.
-    static inline const QString EditorMissing =
-        QStringLiteral("L'editor delle copertine non è ancora disponibile in questa versione.");
-
 private:
     void typeChanged();
     void fileChanged();
