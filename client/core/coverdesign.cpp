@@ -195,7 +195,8 @@ QByteArray fieldElement(const CoverVariable &v, const QString &name, double posY
            + element("FontSize", QByteArray::number(v.fontSize)) + element("Length", QByteArray::number(v.characters))
            + element("PosX", fraction(double(v.left) / CoverAreaWidth)) + element("PosY", fraction(posY))
            + element("Bold", mark(v.bold)) + element("Italic", mark(v.italic))
-           + element("Underline", mark(v.underline)) + element("Inter", QByteArray::number(v.interline))
+           + element("Underline", mark(v.underline))
+           + element("Inter", QByteArray::number(v.lines > 1 ? v.interline : 0))
            + "</Variabile>\n";
 }
 

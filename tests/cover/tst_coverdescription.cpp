@@ -202,7 +202,7 @@ void TestCoverDescription::commentLines()
     QCOMPARE(comment.height, 26);
     QByteArray document;
     QString error;
-    QVERIFY2(BuildCoverDescription(design, tinyPage(), document, &error), qPrintable(error));
+    QVERIFY2(BuildCoverDescription(design, tinyPage(), document, &error, stubFont), qPrintable(error));
     QCOMPARE(values(document, "Name"), (QStringList{"Comment1", "Comment2", "Comment3"}));
     QCOMPARE(values(document, "Inter"), (QStringList{"4", "4", "4"}));
     QCOMPARE(values(document, "Length"), (QStringList{"30", "30", "30"}));
@@ -222,6 +222,13 @@ void TestCoverDescription::commentLines()
     const CoverVariable &v = back.variable(CommentVariable);
     QCOMPARE(QList<int>({v.lines, v.interline, v.left, v.top, v.height}), QList<int>({3, 4, 77, 100, 26}));
     QCOMPARE(image, tinyPage());
+
+    // A single line has no interline in the document.
+    comment.lines = 1;
+    comment.resize();
+    QVERIFY2(BuildCoverDescription(design, tinyPage(), document, &error, stubFont), qPrintable(error));
+    QCOMPARE(values(document, "Name"), QStringList{"Comment1"});
+    QCOMPARE(values(document, "Inter"), QStringList{"0"});
 }
 
 // Faces in the order of first use by field number, each once, with the file fontconfig names.
@@ -345,9 +352,12 @@ void TestCoverDescription::loadAndSaveKeepsPositions()
         v.underline = s.number == 7;
         v.resize();
     }
+    // A face name beyond Latin-1 goes through the ISO-8859-1 document as character references.
+    design.variable(11).fontName = QStringLiteral("Caratterè Ωmega & <Co>");
     QByteArray document, image, again;
     QString error;
     QVERIFY2(BuildCoverDescription(design, tinyPage(), document, &error, stubFont), qPrintable(error));
+    QVERIFY(document.contains("<Font>Caratter\xe8 &#937;mega &amp; &lt;Co&gt;</Font>"));
     CoverDesign back;
     QVERIFY2(ReadCoverDescription(document, back, image, &error), qPrintable(error));
     QCOMPARE(back.selected, 2);
