@@ -258,6 +258,8 @@ void TfmCoverEdit::PlaceVariable(int number)
     v.placed = true;
     showMarker(number);
     SelectVariable(number);
+    // The arrow keys move it from here on.
+    Markers[size_t(number - 1)]->setFocus();
 }
 
 void TfmCoverEdit::SelectVariable(int number)
@@ -286,11 +288,15 @@ void TfmCoverEdit::DeleteVariable(int number)
     if (number < 1 || number > CoverVariableCount)
         return;
     m_design.variable(number).reset(number, m_face);
-    showMarker(number);
     if (m_design.selected == number)
         m_design.selected = 0;
     enableProperties(false);
     showProperties();
+    // The focus goes to the field's button rather than on to another marker, which would take it
+    // and select its field.
+    if (Markers[size_t(number - 1)]->hasFocus())
+        Buttons[size_t(number - 1)]->setFocus();
+    showMarker(number);
 }
 
 void TfmCoverEdit::ChangeFont(int number)

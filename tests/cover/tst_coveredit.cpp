@@ -214,6 +214,10 @@ void TestCoverEdit::moveWithoutMouse()
     e->Buttons[6]->setFocus();
     QTest::keyClick(e->Buttons[6], Qt::Key_Space);   // "Pagine"
     QCOMPARE(e->Design().selected, 7);
+    // The placed marker has the focus: the arrow keys move it at once.
+    QVERIFY(e->Markers[6]->hasFocus());
+    QTest::keyClick(e->Markers[6], Qt::Key_Up);
+    QCOMPARE(e->Markers[6]->pos(), QPoint(16, 15));
     e->eX->setFocus();
     QTest::keyClick(e->eX, Qt::Key_Up);
     QTest::keyClick(e->eX, Qt::Key_PageUp);   // ten at a time
@@ -265,26 +269,32 @@ void TestCoverEdit::popupMenu()
 {
     auto e = editor();
     QVERIFY(e);
-    e->Buttons[9]->click();   // "Destinatario"
+    QApplication::setActiveWindow(e.get());
+    QVERIFY(QTest::qWaitForWindowActive(e.get()));
+    e->Buttons[0]->click();   // "Oggetto"
     e->edCaratteri->setValue(12);
     e->eX->setValue(200);
     e->Buttons[1]->click();   // "Alla C.A." selected now
-    CoverMarker *marker = e->Markers[9];
+    CoverMarker *marker = e->Markers[0];
+    marker->setFocus();
     QContextMenuEvent menu(QContextMenuEvent::Mouse, {2, 2}, marker->mapToGlobal(QPoint(2, 2)));
     QApplication::sendEvent(marker, &menu);
     QVERIFY(e->pmMarker->isVisible());
-    QCOMPARE(e->Design().selected, 10);
+    QCOMPARE(e->Design().selected, 1);
     e->miCancella->trigger();
     e->pmMarker->close();
     QVERIFY(!marker->isVisible());
-    const CoverVariable &v = e->Design().variable(10);
+    const CoverVariable &v = e->Design().variable(1);
     QVERIFY(!v.placed);
     QCOMPARE(QList<int>({v.left, v.top, v.characters, v.width}), QList<int>({16, 16, 3, 10}));
+    // Nothing selected, even for the keyboard: the focus went to the field's button, not to the
+    // other marker.
     QCOMPARE(e->Design().selected, 0);
     QVERIFY(!e->edCaratteri->isEnabled() && !e->bbFont->isEnabled());
     QVERIFY(e->Markers[1]->isVisible());
+    QVERIFY(e->Buttons[0]->hasFocus());
     // Placed again: from its defaults.
-    e->Buttons[9]->click();
+    e->Buttons[0]->click();
     QCOMPARE(marker->geometry(), QRect(16, 16, 10, 6));
 }
 
