@@ -43,6 +43,10 @@ QSpinBox *spinBox(QWidget *parent, const char *name, int low, int high)
     box->setObjectName(QLatin1String(name));
     box->setRange(low, high);
     box->setMinimumWidth(70);
+    // The style's grey text of a disabled field does not show on silver: the value stays legible.
+    QPalette legible = box->palette();
+    legible.setColor(QPalette::Disabled, QPalette::Text, legible.color(QPalette::Active, QPalette::Text));
+    box->setPalette(legible);
     return box;
 }
 

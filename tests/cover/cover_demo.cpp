@@ -67,6 +67,11 @@ int main(int argc, char *argv[])
         editor.edInter->setValue(3);
         editor.MoveVariable(8, {40, 220});
         qdtest::saveWindowPicture(editor, dir, QStringLiteral("4-editor"));
+        // Saved and opened again: the same fields from the description, the first one selected.
+        editor.Save();
+        TfmCoverEdit reopened(dm.Ui());
+        if (editor.Ok() && reopened.Start(QStringLiteral("R"), editor.FileName()))
+            qdtest::saveWindowPicture(reopened, dir, QStringLiteral("5-editor-reopened"));
     }
     dm.Conn.Disconnect();
     return 0;
