@@ -203,6 +203,11 @@ void TestCoverDescription::commentLines()
     QByteArray document;
     QString error;
     QVERIFY2(BuildCoverDescription(design, tinyPage(), document, &error, stubFont), qPrintable(error));
+    // The template entries come before the real ones.
+    QCOMPARE(outline(document).mid(2, 3),
+             (QStringList{"Font: FontName=Filler; FontFile=Filler", "Font: FontName=DejaVu Sans; FontFile=c3RhbmQtaW4gZm9yIGEgVHJ1ZVR5cGUgZmlsZQo=",
+                          "Variabile: Name=Filler; Font=Filler; FontSize=Filler; Length=Filler; PosX=Filler; "
+                          "PosY=Filler; Bold=Filler; Italic=Filler; Underline=Filler"}));
     QCOMPARE(values(document, "Name"), (QStringList{"Comment1", "Comment2", "Comment3"}));
     QCOMPARE(values(document, "Inter"), (QStringList{"4", "4", "4"}));
     QCOMPARE(values(document, "Length"), (QStringList{"30", "30", "30"}));
