@@ -6,6 +6,7 @@
 #include "coverrows.h"
 #include "qdpreview.h"
 #include "qdresize.h"
+#include "tfmcoveredit.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -279,7 +280,17 @@ void TfmCover::SaveLocalCopy()
 
 void TfmCover::EditCover()
 {
-    m_dm.Ui().ShowMessage(this, EditorMissing);
+    // A page image is the background of a new description; any other file is a description.
+    const bool image = cbTipo->currentText() == QLatin1String("TIF");
+    TfmCoverEdit editor(m_dm.Ui(), this);
+    if (!editor.Start(image ? QStringLiteral("S") : QStringLiteral("R"), edFile->text()))
+        return;
+    m_dm.Ui().Exec(editor);
+    if (!editor.Ok())
+        return;
+    cbTipo->setCurrentText(QStringLiteral("XML"));
+    typeChanged();
+    setFile(editor.FileName());
 }
 
 void TfmCover::SaveOnServer()

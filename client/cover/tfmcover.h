@@ -1,8 +1,10 @@
 // The form of one cover page or background: its name, file type, cover or background mark,
 // variables mark and local file, with a preview of a TIFF file. A new entry takes a file chosen
 // by the user (or handed over by the opener); an existing one is downloaded from the server.
-// "SALVA SU SERVER" uploads the file and stores the entry under its name; an existing entry is
-// replaced by the server only once the new file has arrived, so a failed store keeps the old one.
+// "EDITOR" opens the cover page editor on the file (a page image, or a cover description) and
+// takes the description it writes as the entry's new XML file. "SALVA SU SERVER" uploads the file
+// and stores the entry under its name; an existing entry is replaced by the server only once the
+// new file has arrived, so a failed store keeps the old one.
 #pragma once
 
 #include <QDialog>
@@ -45,15 +47,11 @@ public:
     QPushButton *bbOK = nullptr;
     TQDPreview *Preview = nullptr;
 
-    // The buttons' actions.
+    // The buttons' actions. EditCover runs the editor modally through the UI services.
     void OpenFile();
     void SaveLocalCopy();
     void EditCover();
     void SaveOnServer();
-
-    // The message of the editor button while the cover editor is not part of the program.
-    static inline const QString EditorMissing =
-        QStringLiteral("L'editor delle copertine non è ancora disponibile in questa versione.");
 
 private:
     void typeChanged();

@@ -63,7 +63,8 @@ bool QDQtUiServices::PrinterDialog(QWidget *parent, QPrinter &printer, int pages
 bool QDQtUiServices::FontDialog(QWidget *parent, QFont &font)
 {
     bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, font, parent);
+    // Only faces that scale: the faces chosen here are embedded as font files.
+    const QFont chosen = QFontDialog::getFont(&ok, font, parent, QString(), QFontDialog::ScalableFonts);
     if (ok)
         font = chosen;
     return ok;

@@ -8,13 +8,16 @@
 #include "guitest.h"
 #include "qtuiservices.h"
 #include "tfmcover.h"
+#include "tfmcoveredit.h"
 #include "tfmlistcover.h"
+#include "testtiff.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QEventLoop>
 #include <QTemporaryDir>
+#include <QSpinBox>
 #include <QTimer>
 
 #include <cstdio>
@@ -44,6 +47,32 @@ int main(int argc, char *argv[])
     TfmCover fresh(dm);
     fresh.SetNew();
     qdtest::saveWindowPicture(fresh, dir, QStringLiteral("3-new"));
+
+    // The editor over a letter page with the usual fields placed, the comment selected.
+    const QString page = work.filePath(QStringLiteral("page.tif"));
+    testtiff::write(page, {testtiff::faxPage(testtiff::letterImage(1728, 2292, 1, 1), 204, 196)});
+    TfmCoverEdit editor(dm.Ui());
+    if (editor.Start(QStringLiteral("S"), page)) {
+        struct Field { int number, left, top, characters; };
+        const Field fields[] = {{10, 40, 120, 30}, {2, 40, 140, 30}, {11, 230, 120, 16},
+                                {1, 40, 170, 45}, {6, 230, 140, 16}, {7, 300, 170, 3}, {4, 40, 440, 25}};
+        for (const Field &f : fields) {
+            editor.PlaceVariable(f.number);
+            editor.edCaratteri->setValue(f.characters);
+            editor.MoveVariable(f.number, {f.left, f.top});
+        }
+        editor.PlaceVariable(8);
+        editor.edCaratteri->setValue(60);
+        editor.edRighe->setValue(5);
+        editor.edInter->setValue(3);
+        editor.MoveVariable(8, {40, 220});
+        qdtest::saveWindowPicture(editor, dir, QStringLiteral("4-editor"));
+        // Saved and opened again: the same fields from the description, the first one selected.
+        editor.Save();
+        TfmCoverEdit reopened(dm.Ui());
+        if (editor.Ok() && reopened.Start(QStringLiteral("R"), editor.FileName()))
+            qdtest::saveWindowPicture(reopened, dir, QStringLiteral("5-editor-reopened"));
+    }
     dm.Conn.Disconnect();
     return 0;
 }

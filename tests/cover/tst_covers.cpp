@@ -1,14 +1,19 @@
 // The cover pages and backgrounds windows on real widgets (offscreen), logged in through the
 // reference server, on SQLite and on PostgreSQL: the list with its marks, a new entry stored from
 // a TIFF, names that may not be reused, an entry replaced under its own name and kept when the
-// store fails, the local copy, the deletion with its question, and the editor button's rule.
+// store fails, the local copy, the deletion with its question, the editor button's rule and the
+// description the editor makes from a page.
 //
 // Seed covers (name | cover | variables | type), with no file on the server:
 //   carta|F|F|EPS   logo|F|F|TIF   moderna|T|T|XML   standard|T|F|TIF
 #include "tst_tfmlistfax_support.h"
 
 #include "testtiff.h"
+#include "coverdesign.h"
+#include "fontfile.h"
 #include "tfmcover.h"
+#include "covermarker.h"
+#include "tfmcoveredit.h"
 #include "tfmerror.h"
 #include "tfmlistcover.h"
 #include "qdpreview.h"
@@ -16,10 +21,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -47,6 +54,7 @@ private slots:
     void typeChoice();
     void editorButtonRule_data();
     void editorButtonRule();
+    void editorMakesDescription();
 
 private:
     QString tiff(int pages);
@@ -399,10 +407,6 @@ void TestCovers::editorButtonRule()
     form.cbxProc->setChecked(variables);
     (cover ? form.rbCopertina : form.rbSfondo)->click();
     QCOMPARE(form.bbCoverEdit->isEnabled(), enabled);
-    if (enabled) {
-        m_ui->expectMessage(TfmCover::EditorMissing);
-        form.bbCoverEdit->click();
-    }
 
     TfmCover seed(*dm);
     QVERIFY(seed.SetCover(QStringLiteral("moderna")));
@@ -411,6 +415,61 @@ void TestCovers::editorButtonRule()
     QVERIFY(seed.rbCopertina->isChecked() && seed.cbxProc->isChecked());
     QCOMPARE(seed.cbTipo->currentText(), QStringLiteral("XML"));
     dm->Conn.ClearReply();
+}
+
+// "EDITOR" on a TIF entry starts the editor from the page; its description becomes the file and
+// the type XML. On the description the editor opens it again; cancelled, nothing changes. The
+// entry is stored as XML.
+void TestCovers::editorMakesDescription()
+{
+    if (qdcore::GetFontFile(qdcore::InstalledCoverFace()).isEmpty())
+        QSKIP("no TrueType face for the fields");
+    auto dm = m_fixture.login(*m_ui, QStringLiteral("admin"));
+    TfmCover form(*dm);
+    form.SetNew(tiff(1));
+    QString written;
+    m_ui->expectExec(
+        [&](QDialog &dialog) {
+            auto &editor = static_cast<TfmCoverEdit &>(dialog);
+            [&] {
+                QCOMPARE(editor.windowTitle(), QStringLiteral("Editor copertina"));
+                QVERIFY(!editor.Image1->pixmap().isNull());
+                QVERIFY(!editor.Design().anyPlaced());
+                editor.Buttons[0]->click();
+                editor.eX->setValue(50);
+                editor.bbOK->click();
+                written = editor.FileName();
+            }();
+            return editor.result();
+        },
+        QStringLiteral("TfmCoverEdit"));
+    form.bbCoverEdit->click();
+    QVERIFY(!written.isEmpty());
+    QCOMPARE(form.cbTipo->currentText(), QStringLiteral("XML"));
+    QCOMPARE(form.bbOpen->text(), QStringLiteral("Apri copertina/sfondo XML"));
+    QCOMPARE(form.edFile->text(), written);
+    QVERIFY(form.bbOK->isEnabled() && form.bbCoverEdit->isEnabled());
+
+    m_ui->expectExec(
+        [&](QDialog &dialog) {
+            auto &editor = static_cast<TfmCoverEdit &>(dialog);
+            [&] {
+                QCOMPARE(editor.Design().variable(1).left, 50);
+                QVERIFY(editor.Markers[0]->isVisibleTo(&editor));
+                QCOMPARE(editor.Design().selected, 1);
+            }();
+            return int(QDialog::Rejected);
+        },
+        QStringLiteral("TfmCoverEdit"));
+    form.bbCoverEdit->click();
+    QCOMPARE(form.edFile->text(), written);
+    QCOMPARE(form.cbTipo->currentText(), QStringLiteral("XML"));
+
+    form.edNome->setText(QStringLiteral("dall'editor"));
+    form.bbOK->click();
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    QCOMPARE(row(*dm, QStringLiteral("dall'editor")), QStringLiteral("TTXML"));
+    QCOMPARE(contents(dm->Conn.RetrieveCover(QStringLiteral("dall'editor"), QStringLiteral("XML"))), contents(written));
 }
 
 QTEST_MAIN(TestCovers)
