@@ -2,7 +2,10 @@
 // to look at them as a user does:
 //
 //   cover_demo --db 'DRIVER=SQLite3;Database=/tmp/x/qdmx.db' --port 7302 --user admin --password admin
-//              --cover Standard --shots DIR
+//              --cover Standard --shots DIR [--store NAME]
+//
+// With --store the cover made in the editor is stored on the server under NAME (type XML), so the
+// demo's faxes can carry it.
 #include "dmdb.h"
 #include "demologin.h"
 #include "guitest.h"
@@ -20,6 +23,10 @@
 #include <QSpinBox>
 #include <QTimer>
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
 #include <cstdio>
 
 int main(int argc, char *argv[])
@@ -28,6 +35,7 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.addOptions(qdtest::demoOptions());
     parser.addOption({"cover", "Entry to show in the form.", "name", "Standard"});
+    parser.addOption({"store", "Store the cover made in the editor under this name.", "name"});
     parser.process(app);
 
     QDQtUiServices ui(QStringLiteral("Q.D.M.X."));
@@ -72,6 +80,20 @@ int main(int argc, char *argv[])
         TfmCoverEdit reopened(dm.Ui());
         if (editor.Ok() && reopened.Start(QStringLiteral("R"), editor.FileName()))
             qdtest::saveWindowPicture(reopened, dir, QStringLiteral("5-editor-reopened"));
+        const QString storeAs = parser.value(QStringLiteral("store"));
+        if (editor.Ok() && !storeAs.isEmpty()) {
+            TfmCover form(dm);
+            form.SetNew();
+            form.show();
+            form.edFile->setText(editor.FileName());
+            form.cbTipo->setCurrentText(QStringLiteral("XML"));
+            form.edNome->setText(storeAs);
+            form.bbOK->click();
+            if (form.isVisible()) {
+                std::fprintf(stderr, "cover_demo: the cover %s was not stored\n", qPrintable(storeAs));
+                return 1;
+            }
+        }
     }
     dm.Conn.Disconnect();
     return 0;
