@@ -2,6 +2,8 @@
 
 #include "faxdocument.h"
 #include "faxprinthost.h"
+#include "faxprintsettings.h"
+#include "clientinuse.h"
 #include "faxspool.h"
 
 #include <QSocketNotifier>
@@ -37,6 +39,13 @@ std::string CurrentUserName()
 {
     const passwd *pw = getpwuid(getuid());
     return pw ? std::string(pw->pw_name) : std::to_string(getuid());
+}
+
+// The TIFF the library recorded for the last document; empty after a failure.
+QString WrittenTiff()
+{
+    const QString written = ReadIniValue(PrinterSettingsFile(), QStringLiteral("File"), QStringLiteral("Written"));
+    return written == QLatin1String("FAILED") || written == QLatin1String("ABORTED") ? QString() : written;
 }
 
 void RememberReason(const FaxPrintOutcome &outcome)
@@ -141,6 +150,7 @@ FaxPrintAgent::StartResult FaxPrintAgent::SetUp(QString *error)
     notifier_ = new QSocketNotifier(fifoRead_, QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &FaxPrintAgent::OnWake);
     Log(QStringLiteral("printing to fax the jobs of %1").arg(Q(folder_)));
+    lastTiff_ = WrittenTiff(); // a client started before this agent may still hold it
     QTimer::singleShot(0, this, &FaxPrintAgent::ProcessHeldJobs);
     return Started;
 }
@@ -173,6 +183,21 @@ void FaxPrintAgent::ProcessHeldJobs()
         for (const std::string &job : jobs) {
             if (cancel_ && cancel_->load())
                 break;
+            if (ProgramHasArgument(lastTiff_)) {
+                if (!waitLogged_)
+                    Log(QStringLiteral("%1 waits: a program still has the previous document %2 open")
+                            .arg(Q(job), lastTiff_));
+                waitLogged_ = true;
+                if (!waitTimer_) {
+                    waitTimer_ = new QTimer(this);
+                    waitTimer_->setSingleShot(true);
+                    waitTimer_->setInterval(1000);
+                    connect(waitTimer_, &QTimer::timeout, this, &FaxPrintAgent::ProcessHeldJobs);
+                }
+                waitTimer_->start(); // one look a second, however often the agent is woken
+                break;
+            }
+            waitLogged_ = false;
             PrintJob(job);
         }
     } while (again_ && !(cancel_ && cancel_->load()));
@@ -197,6 +222,7 @@ void FaxPrintAgent::PrintJob(const std::string &name)
     switch (outcome.result) {
     case FaxPrintOutcome::Printed:
         Log(QStringLiteral("printed %1 to fax: %2 page(s)").arg(Q(name)).arg(outcome.pages));
+        lastTiff_ = WrittenTiff();
         if (unlink(path.c_str()) != 0) {
             Log(QStringLiteral("cannot remove %1: %2").arg(Q(path), Q(faxspool::ErrnoText(errno))));
             stuck_.insert(name);

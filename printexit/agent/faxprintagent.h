@@ -1,7 +1,9 @@
 // The session agent: prints to fax every job the CUPS backend holds in the user's spool folder,
 // in name order, then waits on the folder's FIFO for the next one. One agent per user (flock on
 // agent.lock). A job file is removed only once its document was handled; a document that could not
-// be printed goes to failed/ with the reason in the log.
+// be printed goes to failed/ with the reason in the log. While the program started on the previous
+// document still runs with the TIFF among its arguments, the next job waits (the library writes
+// every document to the same file).
 #pragma once
 
 #include <QObject>
@@ -52,9 +54,12 @@ private:
     int fifoWrite_ = -1;
     QSocketNotifier *notifier_ = nullptr;
     QTimer *retry_ = nullptr;
+    QTimer *waitTimer_ = nullptr;
     bool busy_ = false;
     bool again_ = false;
     std::set<std::string> stuck_; // job files that could not be removed: not printed twice
+    QString lastTiff_;            // the TIFF of the last document printed to fax
+    bool waitLogged_ = false;
 };
 
 // Logs one line of the agent (standard error, which the session keeps).

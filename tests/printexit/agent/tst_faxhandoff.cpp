@@ -1,6 +1,7 @@
 // The hand-off between the CUPS backend and the agent through the user's spool folder, with the
 // real programs: a job held while no agent runs, a job arriving while it runs, a rejected
-// document, one agent per user, folders that are not the user's, and the backend's refusals.
+// document, one agent per user, a job waiting while the client still has the previous document,
+// folders that are not the user's, and the backend's refusals.
 #include "faxprocess.h"
 #include "faxtestdocs.h"
 #include "testtiff.h"
@@ -44,10 +45,13 @@ private:
         return backend.exitStatus() == QProcess::NormalExit ? backend.exitCode() : -1;
     }
 
-    void StartAgent(QProcess &agent, const QString &spool)
+    void StartAgent(QProcess &agent, const QString &spool, const QString &hold = QString())
     {
         RunAs(agent, user_);
-        agent.setProcessEnvironment(session_.Environment());
+        QProcessEnvironment env = session_.Environment();
+        if (!hold.isEmpty())
+            env.insert(QStringLiteral("EXIT32_TEST_HOLD"), hold);
+        agent.setProcessEnvironment(env);
         agent.start(QStringLiteral(QDMX_FAXPRINT_PROGRAM), {QStringLiteral("--agent"), QStringLiteral("--spool"), spool});
         QVERIFY(agent.waitForStarted());
     }
@@ -152,6 +156,36 @@ private slots:
         QVERIFY(ini.open(QIODevice::ReadOnly));
         QVERIFY(ini.readAll().contains("Written=ABORTED"));
         QCOMPARE(session_.Records().size(), records);
+    }
+
+    // Every document goes to the same TIFF: the next job waits while the client started on the
+    // previous one still runs, so that file is not overwritten under it, and goes once it ended.
+    void nextJobWaitsForTheClient()
+    {
+        const QString spool = NewSpool("spool-wait");
+        const QString folder = spool + "/" + user_.name;
+        const QString hold = dir_.filePath("client-open");
+        QFile holdFile(hold);
+        QVERIFY(holdFile.open(QIODevice::WriteOnly));
+        holdFile.close();
+        const qsizetype records = session_.Records().size();
+
+        QString messages;
+        QProcess agent;
+        StartAgent(agent, spool, hold);
+        QCOMPARE(Backend(user_.name, dir_.filePath("squares.pdf"), &messages, false, spool), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(session_.Records().size(), records + 1, 30000);
+        QCOMPARE(Backend(user_.name, dir_.filePath("squares.pdf"), &messages, false, spool), 0);
+        QTest::qWait(2500);
+        QCOMPARE(HeldJobs(folder).size(), 1);
+        QCOMPARE(session_.Records().size(), records + 1);
+
+        QVERIFY(QFile::remove(hold)); // the client's window closes
+        QTRY_COMPARE_WITH_TIMEOUT(session_.Records().size(), records + 2, 30000);
+        QTRY_COMPARE(HeldJobs(folder).size(), 0);
+        agent.terminate();
+        QVERIFY(agent.waitForFinished(10000));
+        QVERIFY(agent.readAllStandardError().contains("waits: a program still has the previous document"));
     }
 
     // A user folder that is a symbolic link, or that belongs to someone else, is refused by the
