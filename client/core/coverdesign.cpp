@@ -100,10 +100,6 @@ QStringList CoverDesign::fontNames() const
 
 namespace {
 
-// The source is encoded in blocks whose size is a multiple of three, so the blocks join into
-// one unbroken text.
-constexpr qsizetype EncodeBlock = 12288;
-
 bool inAlphabet(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
@@ -111,13 +107,11 @@ bool inAlphabet(char c)
 
 } // namespace
 
+// One unbroken text, without line breaks (encoding in blocks of a multiple of three bytes, as
+// other writers of the format do, gives the same text).
 QByteArray EncodeCoverBase64(const QByteArray &data)
 {
-    QByteArray text;
-    text.reserve((data.size() + 2) / 3 * 4);
-    for (qsizetype at = 0; at < data.size(); at += EncodeBlock)
-        text += data.mid(at, EncodeBlock).toBase64();
-    return text;
+    return data.toBase64();
 }
 
 bool DecodeCoverBase64(const QByteArray &text, QByteArray &data)

@@ -8,7 +8,6 @@
 #include "dmdb.h"
 #include "demologin.h"
 #include "guitest.h"
-#include "qtuiservices.h"
 #include "tfmbook.h"
 #include "tfmbookdett.h"
 #include "tfmdist.h"
@@ -27,7 +26,6 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -39,11 +37,10 @@ int main(int argc, char *argv[])
     parser.addOptions(qdtest::demoOptions());
     parser.process(app);
 
-    QDQtUiServices ui(QStringLiteral("Q.D.M.X."));
-    TDmDB dm(ui);
-    QTemporaryDir work;
-    if (!qdtest::demoLogin(dm, parser, work.path(), "book_demo"))
+    qdtest::DemoSession session;
+    if (!session.login(parser, "book_demo"))
         return 1;
+    TDmDB &dm = session.dm;
     const QString dir = parser.value(QStringLiteral("shots"));
     QDir().mkpath(dir);
     using namespace qdbook;

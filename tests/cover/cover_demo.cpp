@@ -9,7 +9,6 @@
 #include "dmdb.h"
 #include "demologin.h"
 #include "guitest.h"
-#include "qtuiservices.h"
 #include "tfmcover.h"
 #include "tfmcoveredit.h"
 #include "tfmlistcover.h"
@@ -19,7 +18,6 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QEventLoop>
-#include <QTemporaryDir>
 #include <QSpinBox>
 #include <QTimer>
 
@@ -38,11 +36,10 @@ int main(int argc, char *argv[])
     parser.addOption({"store", "Store the cover made in the editor under this name.", "name"});
     parser.process(app);
 
-    QDQtUiServices ui(QStringLiteral("Q.D.M.X."));
-    TDmDB dm(ui);
-    QTemporaryDir work;
-    if (!qdtest::demoLogin(dm, parser, work.path(), "cover_demo"))
+    qdtest::DemoSession session;
+    if (!session.login(parser, "cover_demo"))
         return 1;
+    TDmDB &dm = session.dm;
     const QString dir = parser.value(QStringLiteral("shots"));
     QDir().mkpath(dir);
     using namespace qdcover;
@@ -57,7 +54,7 @@ int main(int argc, char *argv[])
     qdtest::saveWindowPicture(fresh, dir, QStringLiteral("3-new"));
 
     // The editor over a letter page with the usual fields placed, the comment selected.
-    const QString page = work.filePath(QStringLiteral("page.tif"));
+    const QString page = session.work.filePath(QStringLiteral("page.tif"));
     testtiff::write(page, {testtiff::faxPage(testtiff::letterImage(1728, 2292, 1, 1), 204, 196)});
     TfmCoverEdit editor(dm.Ui());
     if (editor.Start(QStringLiteral("S"), page)) {

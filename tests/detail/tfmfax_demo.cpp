@@ -7,7 +7,6 @@
 // detail of the SMS) and ends; otherwise the window stays until it is closed.
 #include "demologin.h"
 #include "dmdb.h"
-#include "qtuiservices.h"
 #include "tfmadvanced.h"
 #include "tfmfax.h"
 
@@ -16,7 +15,6 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTimer>
 
 int main(int argc, char *argv[])
@@ -28,11 +26,10 @@ int main(int argc, char *argv[])
     parser.addOption({QStringLiteral("sms"), QStringLiteral("SMS id."), QStringLiteral("id")});
     parser.process(app);
 
-    QDQtUiServices ui(QStringLiteral("Q.D.M.X."));
-    TDmDB dm(ui);
-    QTemporaryDir work;
-    if (!qdtest::demoLogin(dm, parser, work.path(), "tfmfax_demo"))
+    qdtest::DemoSession session;
+    if (!session.login(parser, "tfmfax_demo"))
         return 1;
+    TDmDB &dm = session.dm;
     dm.LoadUserConfig();
     const qint64 fax = parser.value(QStringLiteral("fax")).toLongLong();
     if (!parser.isSet(QStringLiteral("shots"))) {

@@ -8,7 +8,6 @@
 // and ends without storing anything; otherwise the window stays until it is closed, as in the client.
 #include "demologin.h"
 #include "dmdb.h"
-#include "qtuiservices.h"
 #include "tfmlistfax.h"
 #include "tfmlistfax_grid.h"
 
@@ -22,7 +21,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -44,11 +42,10 @@ int main(int argc, char *argv[])
     parser.addOptions(qdtest::demoOptions());
     parser.process(app);
 
-    QDQtUiServices ui(QStringLiteral("Q.D.M.X."));
-    TDmDB dm(ui);
-    QTemporaryDir work;
-    if (!qdtest::demoLogin(dm, parser, work.path(), "tfmlistfax_demo"))
+    qdtest::DemoSession session;
+    if (!session.login(parser, "tfmlistfax_demo"))
         return 1;
+    TDmDB &dm = session.dm;
     dm.LoadUserConfig();
 
     QElapsedTimer clock;

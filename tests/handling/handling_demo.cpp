@@ -8,7 +8,6 @@
 // it is closed.
 #include "demologin.h"
 #include "dmdb.h"
-#include "qtuiservices.h"
 #include "tfmmodpri.h"
 #include "tfmmodtipi.h"
 #include "tfmstatus.h"
@@ -17,7 +16,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -38,11 +36,10 @@ int main(int argc, char *argv[])
     parser.addOptions(qdtest::demoOptions());
     parser.process(app);
 
-    QDQtUiServices ui(QStringLiteral("Q.D.M.X."));
-    TDmDB dm(ui);
-    QTemporaryDir work;
-    if (!qdtest::demoLogin(dm, parser, work.path(), "handling_demo"))
+    qdtest::DemoSession session;
+    if (!session.login(parser, "handling_demo"))
         return 1;
+    TDmDB &dm = session.dm;
     dm.LoadUserConfig();
     if (!parser.isSet(QStringLiteral("shots"))) {
         TfmStatus window(dm);

@@ -6,7 +6,6 @@
 #include "demologin.h"
 #include "dmdb.h"
 #include "guitest.h"
-#include "qtuiservices.h"
 #include "tfmmess.h"
 #include "tfmmessagg.h"
 #include "usermessage.h"
@@ -15,7 +14,6 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QListWidget>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -26,11 +24,10 @@ int main(int argc, char *argv[])
     parser.addOptions(qdtest::demoOptions());
     parser.process(app);
 
-    QDQtUiServices ui(QStringLiteral("Q.D.M.X."));
-    TDmDB dm(ui);
-    QTemporaryDir work;
-    if (!qdtest::demoLogin(dm, parser, work.path(), "messages_demo"))
+    qdtest::DemoSession session;
+    if (!session.login(parser, "messages_demo"))
         return 1;
+    TDmDB &dm = session.dm;
     const QString dir = parser.value(QStringLiteral("shots"));
     QDir().mkpath(dir);
     using namespace qdmessages;

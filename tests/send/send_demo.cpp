@@ -8,7 +8,6 @@
 #include "demologin.h"
 #include "dmdb.h"
 #include "guitest.h"
-#include "qtuiservices.h"
 #include "recipientlist.h"
 #include "tfmsendfax.h"
 #include "tfmsendsms.h"
@@ -20,7 +19,6 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -32,11 +30,10 @@ int main(int argc, char *argv[])
     parser.addOption({"document", "TIFF shown and sent as the document (mode R).", "file"});
     parser.process(app);
 
-    QDQtUiServices ui(QStringLiteral("Q.D.M.X."));
-    TDmDB dm(ui);
-    QTemporaryDir work;
-    if (!qdtest::demoLogin(dm, parser, work.path(), "send_demo"))
+    qdtest::DemoSession session;
+    if (!session.login(parser, "send_demo"))
         return 1;
+    TDmDB &dm = session.dm;
     const QString dir = parser.value(QStringLiteral("shots"));
     QDir().mkpath(dir);
     using namespace qdsend;
