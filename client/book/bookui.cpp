@@ -12,18 +12,6 @@
 
 namespace qdbook {
 
-QToolButton *pictureButton(QWidget *parent, const char *name, const char *picture, const char *hint)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setIcon(qdwidgets::programIcon(QLatin1String(picture)));
-    button->setIconSize(QSize(24, 24));
-    button->setAutoRaise(true);
-    button->setToolTip(QString::fromUtf8(hint));
-    button->setAccessibleName(QString::fromUtf8(hint));
-    return button;
-}
-
 QRadioButton *radioChoice(QWidget *parent, QLayout *layout, const char *name, const char *caption)
 {
     auto *button = new QRadioButton(QString::fromUtf8(caption), parent);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "addressbook.h"
+#include "programicons.h"
 
 #include <QList>
 #include <QString>
@@ -16,9 +17,6 @@ class QLayout;
 class QLineEdit;
 
 namespace qdbook {
-
-// A flat button showing a picture; its hint is its tool tip and its accessible name.
-QToolButton *pictureButton(QWidget *parent, const char *name, const char *picture, const char *hint);
 
 // The owner scope choices, in the order the windows show them, with their scope codes ("" for
 // "Tutto").
@@ -47,7 +45,8 @@ void showStoredKey(const qddb::OwnedKey &key, QLineEdit *name, const QList<QRadi
 // Each message of a failed change in its own box; the details on stderr.
 void showFailures(const qddb::ChangeResult &result, QWidget *parent, QDUiServices &ui);
 
-inline constexpr char DeleteQuestion[] = "Eliminare il record ?";
-inline constexpr char DeleteCaption[] = "CANCELLAZIONE";
+using qdwidgets::DeleteCaption;
+using qdwidgets::DeleteQuestion;
+using qdwidgets::pictureButton;
 
 } // namespace qdbook

@@ -4,6 +4,7 @@
 
 #include <QSet>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 
 namespace qddb {
@@ -108,14 +109,11 @@ std::optional<QSqlRecord> KeyedTable::locate(const QVariantList &key)
     return q.record();
 }
 
-bool KeyedTable::update(const QVariantList &key, const QList<ColumnValue> &values)
+bool KeyedTable::setClause(const QList<ColumnValue> &values, QString *sql, QVariantList *bound)
 {
-    if (!checkAccess(TableAccess::UpdateOnly))
-        return false;
     if (values.isEmpty())
         return fail(QStringLiteral("no column to update in table %1").arg(m_def->name));
     QStringList sets;
-    QVariantList bound;
     QSet<QString> seen;
     for (const ColumnValue &cv : values) {
         QVariant v;
@@ -125,13 +123,66 @@ bool KeyedTable::update(const QVariantList &key, const QList<ColumnValue> &value
             return fail(QStringLiteral("column %1 given twice").arg(cv.column));
         seen.insert(cv.column);
         sets << cv.column + QStringLiteral(" = ?");
-        bound << v;
+        *bound << v;
     }
-    QString sql = QStringLiteral("update ") + m_def->name + QStringLiteral(" set ")
-        + sets.join(QStringLiteral(", "));
-    if (!whereClause(key, &sql, &bound))
+    *sql = QStringLiteral("update ") + m_def->name + QStringLiteral(" set ") + sets.join(QStringLiteral(", "));
+    return true;
+}
+
+bool KeyedTable::update(const QVariantList &key, const QList<ColumnValue> &values)
+{
+    if (!checkAccess(TableAccess::UpdateOnly))
+        return false;
+    QString sql;
+    QVariantList bound;
+    if (!setClause(values, &sql, &bound) || !whereClause(key, &sql, &bound))
         return false;
     return run(sql, bound);
+}
+
+KeyedTable::Outcome KeyedTable::updateUnchanged(const QVariantList &key, const QList<ColumnValue> &values,
+                                                const QList<ColumnValue> &read)
+{
+    if (!checkAccess(TableAccess::UpdateOnly))
+        return Outcome::Failed;
+    QString sql;
+    QVariantList bound;
+    if (!setClause(values, &sql, &bound) || !whereClause(key, &sql, &bound))
+        return Outcome::Failed;
+    // Texts compare with an absent value read as empty, the way the client shows them.
+    for (const ColumnValue &cv : read) {
+        QVariant v;
+        if (!bindable(cv.column, cv.value, &v))
+            return Outcome::Failed;
+        sql += m_def->isInteger(cv.column) ? QStringLiteral(" and %1 = ?").arg(cv.column)
+                                           : QStringLiteral(" and coalesce(%1, '') = ?").arg(cv.column);
+        bound << v;
+    }
+    if (!run(sql, bound))
+        return Outcome::Failed;
+    if (m_rowsAffected > 0)
+        return Outcome::Updated;
+    const bool there = locate(key).has_value();
+    if (!m_error.isEmpty())
+        return Outcome::Failed;
+    return there ? Outcome::Changed : Outcome::Gone;
+}
+
+QHash<QString, int> KeyedTable::textLimits()
+{
+    QHash<QString, int> limits;
+    if (!m_def)
+        return limits;
+    // Drivers report unlimited text as a large or unknown length.
+    constexpr int Unlimited = 8000;
+    const QSqlRecord record = m_database.db.record(m_def->name);
+    for (int i = 0; i < record.count(); ++i) {
+        const QSqlField field = record.field(i);
+        const QString name = field.name().toLower();
+        if (m_def->hasColumn(name) && !m_def->isInteger(name) && field.length() > 0 && field.length() < Unlimited)
+            limits.insert(name, field.length());
+    }
+    return limits;
 }
 
 bool KeyedTable::insert(const QList<ColumnValue> &values)

@@ -6,6 +6,7 @@
 #include "connection.h"
 #include "tableregistry.h"
 
+#include <QHash>
 #include <QList>
 #include <QSqlRecord>
 #include <QString>
@@ -46,6 +47,18 @@ public:
     // updated without a condition.
     bool update(const QVariantList &key, const QList<ColumnValue> &values);
 
+    // What an update that must not overwrite someone else's change did.
+    enum class Outcome { Updated, Changed, Gone, Failed };
+    // Sets `values` of the row with that key only while each column of `read` still holds the
+    // value read when the row was opened. Changed: someone changed one of them since; Gone: the
+    // row is no longer there; Failed: a database error (error() tells).
+    Outcome updateUnchanged(const QVariantList &key, const QList<ColumnValue> &values,
+                            const QList<ColumnValue> &read);
+
+    // The declared length of each text column that has one the client should respect (a
+    // column of unlimited text has none).
+    QHash<QString, int> textLimits();
+
     // Inserts one row with the given columns in the given order.
     bool insert(const QList<ColumnValue> &values);
 
@@ -57,6 +70,7 @@ private:
     bool checkAccess(TableAccess needed);
     bool bindable(const QString &column, const QVariant &value, QVariant *out);
     bool whereClause(const QVariantList &key, QString *sql, QVariantList *values);
+    bool setClause(const QList<ColumnValue> &values, QString *sql, QVariantList *bound);
     bool run(const QString &sql, const QVariantList &values);
 
     const QDDatabase &m_database;

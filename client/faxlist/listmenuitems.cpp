@@ -44,8 +44,8 @@ const QList<ListMenuItem> &listMenuItems()
         return QList<ListMenuItem>{
             // "Funzioni amministratore"
             {M::Administrator, "miParametri", "Parametri di connessione", &W::openParameters},
-            sep({M::Administrator, "miReparti", "Gruppi / Reparti"}),
-            {M::Administrator, "miUtenti", "Utenti"},
+            sep({M::Administrator, "miReparti", "Gruppi / Reparti", &W::openDepartments}),
+            {M::Administrator, "miUtenti", "Utenti", &W::openUsers},
             sep({M::Administrator, "miRegole", "Regole"}),
             {M::Administrator, "miRegolaStandard", "Regola Standard"},
             {M::Administrator, "miPattern", "Pattern"},

@@ -224,6 +224,8 @@ private:
     void openIdentifierSearch();
     void openImport();
     void openCovers();
+    void openUsers();
+    void openDepartments();
     void openSendFax();
     void openSendSms();
     void openLocalIniFile();

@@ -15,6 +15,8 @@
 #include "programicons.h"
 
 #include "dmdb.h"
+#include "tfmtablelist.h"
+#include "usertables.h"
 #include "qdutil.h"
 #include "tfmimport.h"
 #include "tfmlistcover.h"
@@ -304,6 +306,16 @@ void TfmListFax::openCovers()
 {
     qdcover::TfmListCover window(m_dm, this);
     m_dm.Ui().Exec(window);
+}
+
+void TfmListFax::openUsers()
+{
+    qdadmin::TfmTableList::Run(m_dm, qdadmin::UsersTable(), this);
+}
+
+void TfmListFax::openDepartments()
+{
+    qdadmin::TfmTableList::Run(m_dm, qdadmin::DepartmentsTable(), this);
 }
 
 // "Invia Fax": the print group's documents when there are any, else a fax of the cover page.

@@ -52,12 +52,12 @@ CaptionedValue ScopeLevel(double x, double width)
 }
 
 ReportDefinition ListReport(const QString &title, const QString &appCaption, const QDateTime &now,
-                            const QString &emptyText)
+                            const QString &emptyText, QPageLayout::Orientation orientation)
 {
     ReportDefinition definition;
     definition.title = title;
     definition.page.size = QPageSize::A4;
-    definition.page.orientation = QPageLayout::Portrait;
+    definition.page.orientation = orientation;
     definition.page.marginsMm = QMarginsF(15, 12, 15, 12);
     const double width = ListWidthMm(definition);
 
@@ -92,6 +92,22 @@ double ListWidthMm(const ReportDefinition &definition)
     return definition.page.sheetMm().width() - definition.page.marginsMm.left() - definition.page.marginsMm.right();
 }
 
+namespace {
+
+// The captions of the columns from y down, over a rule; the band ends under the rule.
+void addColumnCaptions(Band &band, const QList<ListColumn> &columns, double y, double width)
+{
+    for (const ListColumn &column : columns) {
+        band.items << Label(column.x, y, column.width, column.caption,
+                            TextStyle{7.5, true, false, column.align, ListCaptionInk});
+    }
+    y += LineHeightMm(7.5) + 0.3;
+    band.items << Rule(0, y, width, 0.35, ListInk);
+    band.heightMm = y + 0.35;
+}
+
+} // namespace
+
 Band ListGroupHeader(const ReportDefinition &definition, FieldText title, const CaptionedValue &beside,
                      const QList<QList<CaptionedValue>> &lines, const QList<ListColumn> &columns)
 {
@@ -107,13 +123,14 @@ Band ListGroupHeader(const ReportDefinition &definition, FieldText title, const 
         y += LineHeightMm(9) + 0.6;
     }
     y += 0.8;
-    for (const ListColumn &column : columns) {
-        band.items << Label(column.x, y, column.width, column.caption,
-                            TextStyle{7.5, true, false, column.align, ListCaptionInk});
-    }
-    y += LineHeightMm(7.5) + 0.3;
-    band.items << Rule(0, y, width, 0.35, ListInk);
-    band.heightMm = y + 0.35;
+    addColumnCaptions(band, columns, y, width);
+    return band;
+}
+
+Band ListColumnHeader(const ReportDefinition &definition, const QList<ListColumn> &columns)
+{
+    Band band;
+    addColumnCaptions(band, columns, 1.5, ListWidthMm(definition));
     return band;
 }
 

@@ -55,7 +55,8 @@ CaptionedValue ScopeLevel(double x, double width);
 // application caption, `title` and `now`, the page footer with the page number, and a summary
 // that shows `emptyText` when there is nothing to print.
 ReportDefinition ListReport(const QString &title, const QString &appCaption, const QDateTime &now,
-                            const QString &emptyText);
+                            const QString &emptyText,
+                            QPageLayout::Orientation orientation = QPageLayout::Portrait);
 
 // The width the bands of a list have, margin to margin.
 double ListWidthMm(const ReportDefinition &definition);
@@ -64,6 +65,9 @@ double ListWidthMm(const ReportDefinition &definition);
 // right, each of `lines` on a line of its own, then the captions of `columns` over a rule.
 Band ListGroupHeader(const ReportDefinition &definition, FieldText title, const CaptionedValue &beside,
                      const QList<QList<CaptionedValue>> &lines, const QList<ListColumn> &columns);
+
+// The captions of `columns` over a rule, for the top of every page of a list without groups.
+Band ListColumnHeader(const ReportDefinition &definition, const QList<ListColumn> &columns);
 
 // One row: the values of `columns` on alternating backgrounds, the hairline under them.
 Band ListDetail(const ReportDefinition &definition, const QList<ListColumn> &columns);

@@ -59,8 +59,13 @@ bool IsComboTextValid(const QComboBox *combo)
 
 void InstallComboCheck(QComboBox *combo, QDUiServices &ui)
 {
-    new ComboCheck(combo, [&ui](QComboBox *box) {
-        if (IsComboTextValid(box))
+    InstallComboCheck(combo, combo, ui);
+}
+
+void InstallComboCheck(QComboBox *left, QComboBox *checked, QDUiServices &ui)
+{
+    new ComboCheck(left, [&ui, checked](QComboBox *box) {
+        if (IsComboTextValid(checked))
             return true;
         ui.ShowMessage(box->window(), InvalidComboMessage);
         return false;

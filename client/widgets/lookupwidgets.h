@@ -31,5 +31,8 @@ bool IsComboTextValid(const QComboBox *combo);
 // text is not valid, "Valore non corretto. Scegli dall'elenco" is shown and the focus goes back
 // to it.
 void InstallComboCheck(QComboBox *combo, QDUiServices &ui);
+// The same check of `checked` each time the focus leaves `left` (windows whose combo boxes share
+// one check); the focus goes back to `left`.
+void InstallComboCheck(QComboBox *left, QComboBox *checked, QDUiServices &ui);
 
 } // namespace qdwidgets

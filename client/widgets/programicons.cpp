@@ -1,5 +1,7 @@
 #include "programicons.h"
 
+#include <QToolButton>
+
 #include <QFile>
 #include <QHash>
 #include <QPainter>
@@ -40,6 +42,18 @@ QIcon programIcon(const QString &name)
     }
     icons.insert(name, icon);
     return icon;
+}
+
+QToolButton *pictureButton(QWidget *parent, const char *name, const char *picture, const char *hint)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setIcon(programIcon(QLatin1String(picture)));
+    button->setIconSize(QSize(24, 24));
+    button->setAutoRaise(true);
+    button->setToolTip(QString::fromUtf8(hint));
+    button->setAccessibleName(QString::fromUtf8(hint));
+    return button;
 }
 
 } // namespace qdwidgets

@@ -1,0 +1,54 @@
+// Not a test: logs in to a running server as an administrator and saves a picture of each
+// administration window over its data, to look at them as a user does:
+//
+//   admin_demo --db 'DRIVER=SQLite3;Database=/tmp/x/qdmx.db' --port 7302 --user admin --password admin
+//              --shots DIR
+#include "demologin.h"
+#include "dmdb.h"
+#include "guitest.h"
+#include "tfmtableedit.h"
+#include "tfmtablelist.h"
+#include "usertables.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+
+namespace {
+
+// The list of a table, then its edit window on the list's first row and on a new row.
+void tablePictures(TDmDB &dm, const qdadmin::TableDescriptor &table, const QString &dir, const QString &name)
+{
+    qdadmin::TfmTableList list(dm, table);
+    qdtest::saveWindowPicture(list, dir, name + QStringLiteral("-list"));
+    const QVariantList first = list.Panel()->Model()->keyAt(0);
+    qdadmin::TfmTableEdit stored(dm, table);
+    if (!first.isEmpty() && stored.Open(qdadmin::EditMode::Modify, first))
+        qdtest::saveWindowPicture(stored, dir, name + QStringLiteral("-edit"));
+    qdadmin::TfmTableEdit fresh(dm, table);
+    fresh.Open(qdadmin::EditMode::Insert, {});
+    qdtest::saveWindowPicture(fresh, dir, name + QStringLiteral("-new"));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addOptions(qdtest::demoOptions());
+    parser.process(app);
+
+    qdtest::DemoSession session;
+    if (!session.login(parser, "admin_demo"))
+        return 1;
+    TDmDB &dm = session.dm;
+    const QString dir = parser.value(QStringLiteral("shots"));
+    QDir().mkpath(dir);
+
+    tablePictures(dm, qdadmin::UsersTable(), dir, QStringLiteral("users"));
+    tablePictures(dm, qdadmin::DepartmentsTable(), dir, QStringLiteral("departments"));
+
+    dm.Conn.Disconnect();
+    return 0;
+}
