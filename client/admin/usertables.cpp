@@ -227,7 +227,8 @@ TableDescriptor DepartmentsTable()
     t.requiredFocus = QStringLiteral("dbeReparto");
     t.updateMessage = QStringLiteral("Errore in aggiornamento Reparti");
     t.usedBy = {
-        {QStringLiteral("qdusers"), QStringLiteral("qdgroup"), QStringLiteral("utenti"), QStringLiteral("qduser")},
+        {QStringLiteral("qdusers"), QStringLiteral("qdgroup"), QStringLiteral("utenti"), QStringLiteral("qduser"),
+         QStringLiteral("qduser <> 'PROPR'")},
     };
     return t;
 }

@@ -24,6 +24,7 @@ private slots:
     void rejectsNamesAndValues_data();
     void rejectsNamesAndValues();
     void nextBookRowIndexIsUniqueAndIncreasing();
+    void declaredTextLimits();
 
 private:
     int count(const QString &table);
@@ -250,6 +251,24 @@ void TestKeyedTable::nextBookRowIndexIsUniqueAndIncreasing()
                           {QStringLiteral("qdnumfax"), QStringLiteral("051 777779")}}),
              qPrintable(rows.error()));
     list.close();
+}
+
+// A production database may declare a text's length: the client learns it from the driver; a text
+// of unlimited length has none.
+void TestKeyedTable::declaredTextLimits()
+{
+    QCOMPARE(KeyedTable(m_db, QStringLiteral("qdtydial")).textLimits(), (QHash<QString, int>{}));
+    QSqlQuery q(m_db.db);
+    if (m_db.dialect == Dialect::SQLite) {
+        QVERIFY(q.exec(QStringLiteral("drop table qdtydial")));
+        QVERIFY(q.exec(QStringLiteral("create table qdtydial (qdtydial varchar(12) not null default '', "
+                                      "qddescr varchar(40) not null default '')")));
+    } else {
+        QVERIFY(q.exec(QStringLiteral("alter table qdtydial alter column qdtydial type varchar(12), "
+                                      "alter column qddescr type varchar(40)")));
+    }
+    QCOMPARE(KeyedTable(m_db, QStringLiteral("qdtydial")).textLimits(),
+             (QHash<QString, int>{{QStringLiteral("qdtydial"), 12}, {QStringLiteral("qddescr"), 40}}));
 }
 
 QTEST_GUILESS_MAIN(TestKeyedTable)
