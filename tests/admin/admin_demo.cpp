@@ -9,6 +9,9 @@
 #include "tfmtableedit.h"
 #include "tfmtablelist.h"
 #include "usertables.h"
+#include "adminprint.h"
+#include "reportpainter.h"
+#include "trpadmin.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -48,6 +51,15 @@ int main(int argc, char *argv[])
 
     tablePictures(dm, qdadmin::UsersTable(), dir, QStringLiteral("users"));
     tablePictures(dm, qdadmin::DepartmentsTable(), dir, QStringLiteral("departments"));
+
+    // The printed list of users, as a PDF beside the pictures.
+    QList<qdreport::ReportRow> rows;
+    QString error;
+    qddb::TableRowsQuery users = qdadmin::UsersTable().rowsQuery();
+    users.columns << QStringLiteral("qdtype") << QStringLiteral("qdconf");
+    if (qdadmin::ReadReportRows(dm.ODBCqdmx, users, &rows, &error))
+        qdreport::WriteReportPdf(qdreport::TrpUsers::Document(rows, dm.AppCaption, dm.Ui().Now()),
+                                 QDir(dir).filePath(QStringLiteral("users-printed.pdf")), &error);
 
     dm.Conn.Disconnect();
     return 0;
