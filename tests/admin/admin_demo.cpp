@@ -9,6 +9,8 @@
 #include "tfmtableedit.h"
 #include "tfmtablelist.h"
 #include "usertables.h"
+#include "catalogtables.h"
+#include "remotetable.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -48,6 +50,11 @@ int main(int argc, char *argv[])
 
     tablePictures(dm, qdadmin::UsersTable(), dir, QStringLiteral("users"));
     tablePictures(dm, qdadmin::DepartmentsTable(), dir, QStringLiteral("departments"));
+
+    // Catalogues, archiving types and remote servers.
+    tablePictures(dm, qdadmin::DocTypesTable(), dir, QStringLiteral("doctypes"));
+    tablePictures(dm, qdadmin::TimeTypesTable(), dir, QStringLiteral("timetypes"));
+    tablePictures(dm, qdadmin::RemoteServersTable(), dir, QStringLiteral("remote"));
 
     dm.Conn.Disconnect();
     return 0;
