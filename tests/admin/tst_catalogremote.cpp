@@ -14,6 +14,9 @@
 #include "tfmtableedit.h"
 #include "rowgridview.h"
 #include "tfmtablelist.h"
+#include "tfmlistfax.h"
+
+#include <QAction>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -51,6 +54,8 @@ private slots:
     void remoteArchivingModule();
     void deleteRefusedWhileUsed_data();
     void deleteRefusedWhileUsed();
+    void menuOpensLists_data();
+    void menuOpensLists();
 
 private:
     // One column of a row, "<none>" when the row is not there.
@@ -579,6 +584,39 @@ void TestCatalogRemote::deleteRefusedWhileUsed()
     list.Panel()->DeleteCurrent();
     QCOMPARE(stored(*dm, table, keyColumn, key, keyColumn), QStringLiteral("<none>"));
     QVERIFY(!selectKey(*list.Panel(), key));
+}
+
+void TestCatalogRemote::menuOpensLists_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("Cataloghi") << "miCataloghi" << "TfmListTyDocu" << "Elenco Cataloghi";
+    QTest::newRow("Storicizzazioni") << "miStoricizzazioni" << "TfmListTyTime" << "Elenco Storicizzazioni";
+    QTest::newRow("Configurazione Server remoti") << "miServerRemoti" << "TfmListRemote" << "Elenco Server remoti";
+}
+
+// The items of "Funzioni amministratore" open their lists.
+void TestCatalogRemote::menuOpensLists()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, window);
+    QFETCH(QString, caption);
+
+    auto dm = m_fixture.login(*m_ui, QStringLiteral("admin"));
+    TfmListFax main(*dm);
+    main.show();
+    QAction *action = listwin::action(main, item);
+    QVERIFY(action && action->isEnabled());
+    QString shown;
+    m_ui->expectExec(
+        [&](QDialog &dialog) {
+            shown = dialog.windowTitle();
+            return int(QDialog::Rejected);
+        },
+        window);
+    action->trigger();
+    QCOMPARE(shown, caption);
 }
 
 QTEST_MAIN(TestCatalogRemote)
