@@ -33,6 +33,16 @@ EditField days(const char *name, const char *caption, const char *column)
     return field;
 }
 
+// The question asked before faxes of `subject` ("questo catalogo") are deleted after `days`.
+QString DeletionQuestion(const QString &subject, int days)
+{
+    return QStringLiteral("ATTENZIONE!! I fax associati a %1 verranno automaticamente eliminati dopo %2%3. "
+                          "Confermare il dato ?")
+        .arg(subject)
+        .arg(days)
+        .arg(days == 1 ? QStringLiteral(" giorno") : QStringLiteral(" giorni"));
+}
+
 // Asks before a deletion period is stored; on Yes the server's event log hears of it. A notice
 // the server refuses does not stop the save (it is only reported on stderr).
 bool confirmDeletion(TfmTableEdit &edit, const QString &subject, const QString &source, const QString &name,
@@ -79,15 +89,6 @@ bool beforeWriteTimeType(TfmTableEdit &edit, QList<qddb::ColumnValue> &)
 }
 
 } // namespace
-
-QString DeletionQuestion(const QString &subject, int days)
-{
-    return QStringLiteral("ATTENZIONE!! I fax associati a %1 verranno automaticamente eliminati dopo %2%3. "
-                          "Confermare il dato ?")
-        .arg(subject)
-        .arg(days)
-        .arg(days == 1 ? QStringLiteral(" giorno") : QStringLiteral(" giorni"));
-}
 
 TableDescriptor DocTypesTable()
 {

@@ -10,7 +10,4 @@ namespace qdadmin {
 TableDescriptor DocTypesTable();
 TableDescriptor TimeTypesTable();
 
-// The question asked before faxes of `subject` ("questo catalogo") are deleted after `days`.
-QString DeletionQuestion(const QString &subject, int days);
-
 } // namespace qdadmin
