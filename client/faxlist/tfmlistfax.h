@@ -226,6 +226,9 @@ private:
     void openCovers();
     void openUsers();
     void openDepartments();
+    void openDocTypes();
+    void openTimeTypes();
+    void openRemoteServers();
     void openSendFax();
     void openSendSms();
     void openLocalIniFile();

@@ -17,6 +17,8 @@
 #include "dmdb.h"
 #include "tfmtablelist.h"
 #include "usertables.h"
+#include "catalogtables.h"
+#include "remotetable.h"
 #include "qdutil.h"
 #include "tfmimport.h"
 #include "tfmlistcover.h"
@@ -316,6 +318,21 @@ void TfmListFax::openUsers()
 void TfmListFax::openDepartments()
 {
     qdadmin::TfmTableList::Run(m_dm, qdadmin::DepartmentsTable(), this);
+}
+
+void TfmListFax::openDocTypes()
+{
+    qdadmin::TfmTableList::Run(m_dm, qdadmin::DocTypesTable(), this);
+}
+
+void TfmListFax::openTimeTypes()
+{
+    qdadmin::TfmTableList::Run(m_dm, qdadmin::TimeTypesTable(), this);
+}
+
+void TfmListFax::openRemoteServers()
+{
+    qdadmin::TfmTableList::Run(m_dm, qdadmin::RemoteServersTable(), this);
 }
 
 // "Invia Fax": the print group's documents when there are any, else a fax of the cover page.

@@ -12,6 +12,8 @@
 #include "adminprint.h"
 #include "reportpainter.h"
 #include "trpadmin.h"
+#include "catalogtables.h"
+#include "remotetable.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -60,6 +62,11 @@ int main(int argc, char *argv[])
     if (qdadmin::ReadReportRows(dm.ODBCqdmx, users, &rows, &error))
         qdreport::WriteReportPdf(qdreport::TrpUsers::Document(rows, dm.AppCaption, dm.Ui().Now()),
                                  QDir(dir).filePath(QStringLiteral("users-printed.pdf")), &error);
+
+    // Catalogues, archiving types and remote servers.
+    tablePictures(dm, qdadmin::DocTypesTable(), dir, QStringLiteral("doctypes"));
+    tablePictures(dm, qdadmin::TimeTypesTable(), dir, QStringLiteral("timetypes"));
+    tablePictures(dm, qdadmin::RemoteServersTable(), dir, QStringLiteral("remote"));
 
     dm.Conn.Disconnect();
     return 0;

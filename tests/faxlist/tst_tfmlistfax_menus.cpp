@@ -145,11 +145,12 @@ void TestTfmListFaxMenus::itemRules()
                              "miMessaggi"})
         QVERIFY2(listwin::action(w, QLatin1String(name))->isEnabled(), name);
     for (const char *name : {"miRubrica", "miRicercaId", "miListeDistrib", "miImport", "miInviaFax", "miInviaSMS",
-                             "miStatus", "miCestina", "miReinvia", "miElimina", "miRecuperaFax", "miPassaStorico"}) {
+                             "miStatus", "miCestina", "miReinvia", "miElimina", "miRecuperaFax", "miPassaStorico",
+                             "miUtenti", "miCataloghi", "miStoricizzazioni", "miServerRemoti"}) {
         QAction *a = listwin::action(w, QLatin1String(name));
         QVERIFY2(a->isEnabled() == allowed(a), name);
     }
-    for (const char *name : {"miReport", "miUtenti"})
+    for (const char *name : {"miReport"})
         QVERIFY2(!listwin::action(w, QLatin1String(name))->isEnabled(), name);
     // The toolbar follows the menu.
     for (const auto &[button, item] : {std::pair{"tbRubrica", "miRubrica"}, std::pair{"tbInviaSMS", "miInviaSMS"},

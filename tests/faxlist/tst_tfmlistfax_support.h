@@ -44,6 +44,8 @@ public:
 
     TestDatabase &database() { return m_served.database(); }
     quint16 port() const { return m_served.port(); }
+    // The server's spool folder (its files, logs and uploads).
+    QString spool() const { return m_served.spool(); }
 
     // A data module logged in as `user` (password as in the seed), with its modules and its
     // configuration loaded from the server, answering through `ui`. A user the server keeps no
