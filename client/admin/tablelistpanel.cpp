@@ -112,8 +112,16 @@ void TableListPanel::ShowCurrent()
     emit changed();
 }
 
+void TableListPanel::SetConditionValues(const QVariantList &values)
+{
+    m_table.conditionValues = values;
+    m_model->setConditionValues(values);
+}
+
 void TableListPanel::NewRow()
 {
+    if (m_beforeNew)
+        m_beforeNew();
     std::unique_ptr<TableEditWindow> edit = makeEdit();
     if (edit->Open(EditMode::Insert, {}))
         m_dm.Ui().Exec(*edit);
