@@ -226,6 +226,10 @@ private:
     void openCovers();
     void openUsers();
     void openDepartments();
+    void openRules();
+    void openStandardRule();
+    void openPatterns();
+    void openTestFaxIn();
     void openSendFax();
     void openSendSms();
     void openLocalIniFile();
