@@ -8,7 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
+#include <QBoxLayout>
 #include <QLabel>
 
 namespace qdadmin {
@@ -64,7 +64,9 @@ void buildPattern(TfmTableEdit &edit, bool pre)
     QFont bold = kind->font();
     bold.setBold(true);
     kind->setFont(bold);
-    edit.Form()->addWidget(kind, edit.Form()->rowCount(), 0, 1, 2);
+    // Above the fields: which kind of pattern the window edits.
+    if (auto *box = qobject_cast<QBoxLayout *>(edit.layout()))
+        box->insertWidget(0, kind);
     QObject::connect(edit.Control<QCheckBox>(QStringLiteral("cbxRemoto")), &QCheckBox::toggled, &edit, [&edit] {
         if (!edit.IsLoading())
             applyForwarding(edit);

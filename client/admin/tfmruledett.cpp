@@ -55,7 +55,7 @@ TfmRuleDett::TfmRuleDett(TDmDB &dm, QWidget *parent) : TableEditWindow(parent), 
     setObjectName(QStringLiteral("TfmRuleDett"));
     setWindowTitle(QStringLiteral("Tabella Regola - elenco operazioni"));
     setMinimumSize(500, 340);
-    resize(760, 420);
+    resize(860, 420);
     new TQDResize(this);
     auto *layout = new QVBoxLayout(this);
     auto *head = new QGridLayout;

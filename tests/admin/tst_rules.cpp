@@ -8,6 +8,8 @@
 // AMMINISTRAZIONE admin, neri; COMMERCIALE bianchi, rossi, verdi; TECNICO nobody.
 #include "tst_tfmlistfax_support.h"
 
+#include "guitest.h"
+
 #include "patterntables.h"
 #include "rowgridview.h"
 #include "ruletables.h"
@@ -234,6 +236,7 @@ void TestRules::ruleWindowNumbersOperations()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.windowTitle(), QStringLiteral("Tabella Regola - elenco operazioni"));
     QCOMPARE(window.minimumSize(), QSize(500, 340));
+    QCOMPARE(qdtest::unnamedControls(&window), QStringList{});
     QToolButton *add = window.Operations->Button(QStringLiteral("sbNuovo"));
     QVERIFY(!add->isEnabled());
     QTest::keyClicks(window.dbeRegola, QStringLiteral("numeri"));
@@ -404,6 +407,7 @@ void TestRules::userListFromTree()
     QVERIFY(rule.Open(EditMode::Insert, {}));
     rule.show();
     QCOMPARE(rule.TreeView1->topLevelItem(0)->text(0), QStringLiteral("REPARTI"));
+    QCOMPARE(qdtest::unnamedControls(&rule), QStringList{});
     QVERIFY(!rule.pnUtenti->isEnabled() && !rule.pnComando->isEnabled());
     rule.cbTipo->setCurrentText(QStringLiteral("MM - Messaggio agli utenti"));
     QVERIFY(rule.pnUtenti->isEnabled());
@@ -560,6 +564,7 @@ void TestRules::patterns()
     QVERIFY(stored.Control<QCheckBox>(QStringLiteral("cbxRemoto"))->isChecked());
     QCOMPARE(stored.Value(QStringLiteral("cbRemoto")), QStringLiteral("roma"));
     QCOMPARE(stored.findChild<QLabel *>(QStringLiteral("lbTipo"))->text(), QStringLiteral("Pre-Pattern"));
+    QCOMPARE(qdtest::unnamedControls(&stored), QStringList{});
 }
 
 // Without the remote servers' module, neither forwarding nor the remote identification is offered.
@@ -612,6 +617,7 @@ void TestRules::incomingTest()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.windowTitle(), QStringLiteral("Test input"));
     QCOMPARE(window.bbTest->toolTip(), QStringLiteral("Avvia il test"));
+    QCOMPARE(qdtest::unnamedControls(&window), QStringList{});
     QCOMPARE(window.cbRemoto->isEnabled(), remoteModule);
     QCOMPARE(window.cbRemoto->count(), remoteModule ? 2 : 0);
     QCOMPARE(window.lib->palette().color(QPalette::Window), QColor(Qt::green));
