@@ -427,20 +427,8 @@ bool TfmRule::write()
     QList<qddb::ColumnValue> read;
     for (const qddb::ColumnValue &value : values)
         read << qddb::ColumnValue{value.column, m_record.value(value.column)};
-    switch (rows.updateUnchanged({m_rule, m_row}, values, read)) {
-    case qddb::KeyedTable::Outcome::Updated:
-        return true;
-    case qddb::KeyedTable::Outcome::Changed:
-        m_dm.Ui().ShowMessage(this, RowChangedMessage);
-        return false;
-    case qddb::KeyedTable::Outcome::Gone:
-        m_dm.Ui().ShowMessage(this, RowGoneMessage);
-        return false;
-    case qddb::KeyedTable::Outcome::Failed:
-        qdwidgets::ShowDatabaseError(UpdateMessage, rows.error(), this, m_dm.Ui());
-        return false;
-    }
-    return false;
+    const qddb::KeyedTable::Outcome outcome = rows.updateUnchanged({m_rule, m_row}, values, read);
+    return ReportUpdate(outcome, UpdateMessage, rows.error(), this, m_dm);
 }
 
 } // namespace qdadmin

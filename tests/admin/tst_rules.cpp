@@ -20,8 +20,10 @@
 #include "tfmtableedit.h"
 #include "tfmtablelist.h"
 #include "tfmtestin.h"
+#include "tfmlistfax.h"
 #include "wiretap.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -113,6 +115,7 @@ private slots:
     void patternsWithoutRemoteModule();
     void incomingTest_data();
     void incomingTest();
+    void menuItemsOpenTheWindows();
 
 private:
     QStringList column(const QString &sql, const QVariantList &values = {});
@@ -633,6 +636,23 @@ void TestRules::incomingTest()
     QCOMPARE(window.Memo1->toPlainText().split(QLatin1Char('\n')), reply);
     QCOMPARE(window.lib->palette().color(QPalette::Window), QColor(Qt::green));
     QVERIFY(window.occ->palette().color(QPalette::Window) != QColor(Qt::red));
+}
+
+// The administrator's menu items open their windows.
+void TestRules::menuItemsOpenTheWindows()
+{
+    auto dm = admin();
+    TfmListFax w(*dm);
+    const auto opened = [](QDialog &) { return int(QDialog::Rejected); };
+    m_ui->expectExec(opened, QStringLiteral("TfmListRule"))
+        .expectExec(opened, QStringLiteral("TfmRuleDett"))
+        .expectExec(opened, QStringLiteral("TfmListPattern"))
+        .expectExec(opened, QStringLiteral("TfmTestIn"));
+    for (const char *name : {"miRegole", "miRegolaStandard", "miPattern", "miTestFaxIn"}) {
+        QAction *item = listwin::action(w, QLatin1String(name));
+        QVERIFY2(item->isEnabled(), name);
+        item->trigger();
+    }
 }
 
 QTEST_MAIN(TestRules)
