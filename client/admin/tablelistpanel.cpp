@@ -48,8 +48,10 @@ TableListPanel::TableListPanel(TDmDB &dm, const TableDescriptor &table, const QS
     QPalette palette = m_grid->viewport()->palette();
     palette.setColor(QPalette::Base, QColor(240, 251, 255));
     m_grid->viewport()->setPalette(palette);
+    // Wide enough for its title, so no caption is cut.
     for (int c = 0; c < m_table.columns.size(); ++c)
-        m_grid->setColumnWidth(c, m_table.columns[c].look == CellLook::Text ? 130 : 50);
+        m_grid->setColumnWidth(c, std::max(m_table.columns[c].look == CellLook::Text ? 130 : 50,
+                                           m_grid->fontMetrics().horizontalAdvance(m_table.columns[c].caption) + 20));
 
     m_menu = new QMenu(this);
     QAction *menuDelete = m_menu->addAction(QStringLiteral("Cancella"));
@@ -112,8 +114,16 @@ void TableListPanel::ShowCurrent()
     emit changed();
 }
 
+void TableListPanel::SetConditionValues(const QVariantList &values)
+{
+    m_table.conditionValues = values;
+    m_model->setConditionValues(values);
+}
+
 void TableListPanel::NewRow()
 {
+    if (m_beforeNew)
+        m_beforeNew();
     std::unique_ptr<TableEditWindow> edit = makeEdit();
     if (edit->Open(EditMode::Insert, {}))
         m_dm.Ui().Exec(*edit);

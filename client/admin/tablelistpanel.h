@@ -35,6 +35,10 @@ public:
     void SetEditFactory(EditFactory factory) { m_factory = std::move(factory); }
     // How a row is deleted; the row of the table with that key when not set.
     void SetDeleteRow(DeleteRow remove) { m_delete = std::move(remove); }
+    // Runs before the window for a new row is made (a head saved before its first row).
+    void SetBeforeNew(std::function<void()> before) { m_beforeNew = std::move(before); }
+    // New values for the marks of the table's fixed condition; the next Refresh reads with them.
+    void SetConditionValues(const QVariantList &values);
 
     const TableDescriptor &Table() const { return m_table; }
     TablePageModel *Model() const { return m_model; }
@@ -67,6 +71,7 @@ private:
     QMenu *m_menu = nullptr;
     EditFactory m_factory;
     DeleteRow m_delete;
+    std::function<void()> m_beforeNew;
 };
 
 } // namespace qdadmin

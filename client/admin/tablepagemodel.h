@@ -27,6 +27,9 @@ public:
     bool reload(QString *detail);
     // Empties the list.
     void clear();
+    // New values for the fixed condition's marks (a list of the rows of one rule, say); read on
+    // the next reload.
+    void setConditionValues(const QVariantList &values) { m_query.conditionValues = values; }
 
     // The key of a row (its key columns' values).
     QVariantList keyAt(int row) const;

@@ -332,19 +332,27 @@ void TfmTableEdit::write(QList<qddb::ColumnValue> values)
         if (m_record.contains(value.column))
             read << qddb::ColumnValue{value.column, m_record.value(value.column)};
     }
-    switch (table.updateUnchanged(m_key, values, read)) {
+    const qddb::KeyedTable::Outcome outcome = table.updateUnchanged(m_key, values, read);
+    ReportUpdate(outcome, m_table.updateMessage, table.error(), this, m_dm);
+}
+
+bool ReportUpdate(qddb::KeyedTable::Outcome outcome, const QString &failedMessage, const QString &detail,
+                  QWidget *parent, TDmDB &dm)
+{
+    switch (outcome) {
     case qddb::KeyedTable::Outcome::Updated:
-        break;
+        return true;
     case qddb::KeyedTable::Outcome::Changed:
-        m_dm.Ui().ShowMessage(this, RowChangedMessage);
+        dm.Ui().ShowMessage(parent, RowChangedMessage);
         break;
     case qddb::KeyedTable::Outcome::Gone:
-        m_dm.Ui().ShowMessage(this, RowGoneMessage);
+        dm.Ui().ShowMessage(parent, RowGoneMessage);
         break;
     case qddb::KeyedTable::Outcome::Failed:
-        qdwidgets::ShowDatabaseError(m_table.updateMessage, table.error(), this, m_dm.Ui());
+        qdwidgets::ShowDatabaseError(failedMessage, detail, parent, dm.Ui());
         break;
     }
+    return false;
 }
 
 } // namespace qdadmin

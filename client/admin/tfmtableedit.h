@@ -35,6 +35,11 @@ inline const QString RowChangedMessage =
 inline const QString RowGoneMessage =
     QStringLiteral("Il record è stato eliminato da un altro utente: le modifiche non sono state salvate.");
 
+// Tells the user why a stored row was not written: someone else changed or deleted it, or the
+// database failed (`failedMessage`, with the driver's `detail` on stderr). True when it was written.
+bool ReportUpdate(qddb::KeyedTable::Outcome outcome, const QString &failedMessage, const QString &detail,
+                  QWidget *parent, TDmDB &dm);
+
 class TfmTableEdit : public TableEditWindow
 {
     Q_OBJECT

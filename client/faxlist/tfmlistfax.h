@@ -229,6 +229,10 @@ private:
     void openDocTypes();
     void openTimeTypes();
     void openRemoteServers();
+    void openRules();
+    void openStandardRule();
+    void openPatterns();
+    void openTestFaxIn();
     void openSendFax();
     void openSendSms();
     void openLocalIniFile();

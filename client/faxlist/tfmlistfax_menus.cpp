@@ -19,6 +19,9 @@
 #include "usertables.h"
 #include "catalogtables.h"
 #include "remotetable.h"
+#include "ruletables.h"
+#include "patterntables.h"
+#include "tfmtestin.h"
 #include "qdutil.h"
 #include "tfmimport.h"
 #include "tfmlistcover.h"
@@ -333,6 +336,28 @@ void TfmListFax::openTimeTypes()
 void TfmListFax::openRemoteServers()
 {
     qdadmin::TfmTableList::Run(m_dm, qdadmin::RemoteServersTable(), this);
+}
+
+void TfmListFax::openRules()
+{
+    qdadmin::RunRuleList(m_dm, this);
+}
+
+// "Regola Standard": the standard rule, created the first time.
+void TfmListFax::openStandardRule()
+{
+    qdadmin::RunStandardRule(m_dm, this);
+}
+
+void TfmListFax::openPatterns()
+{
+    qdadmin::RunPatternList(m_dm, this);
+}
+
+void TfmListFax::openTestFaxIn()
+{
+    qdadmin::TfmTestIn window(m_dm, this);
+    m_dm.Ui().Exec(window);
 }
 
 // "Invia Fax": the print group's documents when there are any, else a fax of the cover page.

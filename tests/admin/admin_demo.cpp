@@ -14,10 +14,17 @@
 #include "trpadmin.h"
 #include "catalogtables.h"
 #include "remotetable.h"
+#include "patterntables.h"
+#include "ruletables.h"
+#include "tfmrule.h"
+#include "tfmruledett.h"
+#include "tfmtestin.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QLineEdit>
+#include <QTabWidget>
 
 namespace {
 
@@ -33,6 +40,52 @@ void tablePictures(TDmDB &dm, const qdadmin::TableDescriptor &table, const QStri
     qdadmin::TfmTableEdit fresh(dm, table);
     fresh.Open(qdadmin::EditMode::Insert, {});
     qdtest::saveWindowPicture(fresh, dir, name + QStringLiteral("-new"));
+}
+
+// The rules: the list, a rule with its operations, an operation of users and one of a command;
+// the patterns with their edit window; the incoming-fax test after a run.
+void rulePictures(TDmDB &dm, const QString &dir)
+{
+    std::unique_ptr<qdadmin::TfmTableList> rules = qdadmin::MakeRuleList(dm, nullptr);
+    qdtest::saveWindowPicture(*rules, dir, QStringLiteral("rules-list"));
+    qdadmin::TfmRuleDett rule(dm);
+    if (rule.Open(qdadmin::EditMode::Modify, {QStringLiteral("qdmx")}))
+        qdtest::saveWindowPicture(rule, dir, QStringLiteral("rules-rule"));
+    qdadmin::TfmRuleDett fresh(dm);
+    fresh.Open(qdadmin::EditMode::Insert, {});
+    qdtest::saveWindowPicture(fresh, dir, QStringLiteral("rules-rule-new"));
+    for (int row : {1, 2, 4}) {
+        for (const char *name : {"qdmx", "notte", "vendite"}) {
+            qdadmin::TfmRule operation(dm, QLatin1String(name));
+            if (operation.Open(qdadmin::EditMode::Modify, {QLatin1String(name), row})) {
+                operation.show();
+                operation.AddNode(operation.NodeAt({QStringLiteral("REPARTI")}));
+                qdtest::saveWindowPicture(operation, dir,
+                                          QStringLiteral("rules-operation-%1-%2").arg(QLatin1String(name)).arg(row));
+            }
+        }
+    }
+    std::unique_ptr<qdadmin::TfmTableList> patterns = qdadmin::MakePatternList(dm, nullptr);
+    qdtest::saveWindowPicture(*patterns, dir, QStringLiteral("patterns-list"));
+    patterns->Tabs()->setCurrentIndex(1);
+    qdtest::saveWindowPicture(*patterns, dir, QStringLiteral("patterns-list-post"));
+    for (bool pre : {true, false}) {
+        qdadmin::TableDescriptor table = qdadmin::PatternTable(pre);
+        qdadmin::TableListPanel *panel = patterns->Panel(pre ? 0 : 1);
+        const QVariantList first = panel->Model()->keyAt(0);
+        qdadmin::TfmTableEdit stored(dm, table);
+        if (!first.isEmpty() && stored.Open(qdadmin::EditMode::Modify, first))
+            qdtest::saveWindowPicture(stored, dir, QStringLiteral("patterns-edit-%1").arg(pre ? "pre" : "post"));
+    }
+    qdadmin::TfmTableEdit newPattern(dm, qdadmin::PatternTable(true));
+    newPattern.Open(qdadmin::EditMode::Insert, {});
+    qdtest::saveWindowPicture(newPattern, dir, QStringLiteral("patterns-new"));
+    qdadmin::TfmTestIn test(dm);
+    test.show();
+    test.stringa->setText(QStringLiteral("0212345678"));
+    test.stringa1->setText(QStringLiteral("ttyS1"));
+    test.RunTest();
+    qdtest::saveWindowPicture(test, dir, QStringLiteral("testin"));
 }
 
 } // namespace
@@ -53,6 +106,7 @@ int main(int argc, char *argv[])
 
     tablePictures(dm, qdadmin::UsersTable(), dir, QStringLiteral("users"));
     tablePictures(dm, qdadmin::DepartmentsTable(), dir, QStringLiteral("departments"));
+    rulePictures(dm, dir);
 
     // The printed list of users, as a PDF beside the pictures.
     QList<qdreport::ReportRow> rows;

@@ -1,0 +1,217 @@
+// Administration benchmark: the list window of a large table as the administrator feels it — a
+// users table of 10,000 rows and a dial-out property table of 50,000 — the real window with its
+// grid and event loop (offscreen), logged in to the reference server. For each table: the time
+// from building the window to its first rows painted and the list's own reading (count and first
+// page) against the raw statements of the same count and page through the same driver; one edit
+// saved through the edit window (a stored row changed only while nobody else changed it) against
+// the raw update of the same row; how much the process grew while the window showed the table (its
+// first and last screens), which must not depend on the table's size.
+//   bench_admin [sqlite|postgres|both]
+#include "benchutil.h"
+#include "benchwindow.h"
+#include "phonebookgen.h"
+#include "rowgridview.h"
+#include "tablepagemodel.h"
+#include "tfmtableedit.h"
+#include "tfmtablelist.h"
+#include "admintables.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QLineEdit>
+
+#include <cstdio>
+
+using namespace qdbench;
+
+namespace {
+
+constexpr int Users = 10000;
+constexpr int Properties = 50000;
+
+struct Figures {
+    bool ok = false;
+    double firstRows = 0;     // ms, building the window to its first rows painted
+    double longestStall = 0;  // ms
+    double listRead = 0;      // ms, count and first page as the list reads them (best of a few)
+    double rawRead = 0;       // ms, the same raw count and page
+    double save = 0;          // ms, OK of the edit window on a stored row
+    double rawUpdate = 0;     // ms, the raw update of that row
+    long rssGrowth = 0;       // kB the process grew by while the window was open
+};
+
+// The time (from `clock`) of the first paint of the grid with rows.
+class PaintWatch : public QObject
+{
+public:
+    PaintWatch(QWidget *viewport, QAbstractItemModel *model, const QElapsedTimer &clock)
+        : m_model(model), m_clock(clock)
+    {
+        viewport->installEventFilter(this);
+    }
+    double painted() const { return m_painted; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && m_painted < 0 && m_model->rowCount() > 0)
+            QTimer::singleShot(0, this, [this] {
+                if (m_painted < 0)
+                    m_painted = Ms(m_clock);
+            });
+        return false;
+    }
+
+private:
+    QAbstractItemModel *m_model;
+    const QElapsedTimer &m_clock;
+    double m_painted = -1;
+};
+
+struct Table {
+    const char *name;
+    qdadmin::TableDescriptor descriptor;
+    QString key;            // the row edited
+    QString field;          // the text field changed
+    QString column;         // its column
+};
+
+Figures Measure(const TestDatabase &fixture, const Table &table)
+{
+    Figures f;
+    BenchLogin login(fixture, QStringLiteral("admin"));
+    if (!login.ok())
+        return f;
+    TDmDB &dm = login.dm();
+    const qsizetype promptsBefore = login.ui().prompts().size();
+    const long rssBefore = RssKb();
+    {
+        StallWatch stalls;
+        QElapsedTimer clock;
+        clock.start();
+        qdadmin::TfmTableList window(dm, table.descriptor);
+        PaintWatch paints(window.Panel()->Grid()->viewport(), window.Panel()->Model(), clock);
+        window.show();
+        if (!RunUntil([&] { return paints.painted() >= 0; }))
+            return f;
+        f.firstRows = paints.painted();
+        RunUntil([] { return false; }, 200);   // settle
+        f.longestStall = stalls.longest();
+        window.Panel()->Grid()->scrollToBottom();   // the last page too
+        RunUntil([] { return false; }, 100);
+        f.rssGrowth = RssKb() - rssBefore;
+        window.hide();
+    }
+
+    // One edit saved, by the window and raw, alternately on two values.
+    int round = 0;
+    f.save = Best(5, [&] {
+        qdadmin::TfmTableEdit edit(dm, table.descriptor);
+        if (!edit.Open(qdadmin::EditMode::Modify, {table.key}))
+            return 1e9;
+        edit.show();
+        edit.Control<QLineEdit>(table.field)->setText(QStringLiteral("Modificato %1").arg(++round));
+        QElapsedTimer t;
+        t.start();
+        edit.Save();
+        return Ms(t);
+    });
+    const QString update = QStringLiteral("update %1 set %2 = ? where %3 = ?")
+                               .arg(table.descriptor.table, table.column, table.descriptor.rowsQuery().columns.first());
+    f.rawUpdate = Best(5, [&] {
+        QSqlQuery q(dm.ODBCqdmx.db);
+        QElapsedTimer t;
+        t.start();
+        q.prepare(update);
+        q.addBindValue(QStringLiteral("Grezzo %1").arg(++round));
+        q.addBindValue(table.key);
+        return q.exec() && q.numRowsAffected() == 1 ? Ms(t) : 1e9;
+    });
+    f.ok = login.ui().prompts().size() == promptsBefore;
+    for (qsizetype i = promptsBefore; i < login.ui().prompts().size(); ++i)
+        std::fprintf(stderr, "window said: %s\n", qPrintable(login.ui().prompts().at(i).text));
+
+    // The list's own reading against the raw count and page, on the same connection.
+    qdadmin::TablePageModel model(dm.ODBCqdmx, table.descriptor);
+    f.listRead = Best(5, [&] {
+        QElapsedTimer t;
+        t.start();
+        QString detail;
+        model.reload(&detail);
+        model.keyAt(0);
+        return Ms(t);
+    });
+    const qddb::TableRowsQuery query = table.descriptor.rowsQuery();
+    QStringList order;
+    for (const qddb::SortColumn &s : query.order)
+        order << s.column + (s.descending ? QStringLiteral(" desc") : QString());
+    order << query.columns.first();
+    const QString where = query.condition.isEmpty() ? QString() : QStringLiteral(" where ") + query.condition;
+    const QString count = QStringLiteral("select count(*) from ") + query.table + where;
+    const QString page = QStringLiteral("select ") + query.columns.join(QStringLiteral(", ")) + QStringLiteral(" from ")
+        + query.table + where + QStringLiteral(" order by ") + order.join(QStringLiteral(", "))
+        + QStringLiteral(" limit %1 offset 0").arg(qdadmin::TablePageModel::PageSize);
+    f.rawRead = Best(5, [&] {
+        return TimeRawStatement(dm.ODBCqdmx.db, count, query.conditionValues)
+            + TimeRawStatement(dm.ODBCqdmx.db, page, query.conditionValues);
+    });
+    return f;
+}
+
+QStringList FillStatements(bool postgres)
+{
+    const QString n = PaddedNumber(postgres);
+    return {
+        QStringLiteral("insert into qdusers (qduser, qdpass, qdtype, qdgroup, qdname, qdemail, qdconf, qdrule, "
+                       "qdvacatok, qdvacation, qddeldeny, qdmoddeny, qdtydial) select 'utente' || %1, 'segreta', 'U', "
+                       "'COMMERCIALE', 'Utente numero ' || %1, 'utente' || %1 || '@example.invalid', '', '', 'F', '', "
+                       "'F', 'F', ''")
+                .arg(n)
+            + SeriesClause(postgres, 0, Users),
+        QStringLiteral("insert into qddialout (qdname, qddescr, qdpattern, qdvalue, qdpri, qdflagrem, qdtydial) select "
+                       "'prop' || %1, 'Proprietà ' || %1, case when i % 5 = 0 then 'SMS:3*' else '0' || %1 || '*' end, "
+                       "'0' || %1, cast(i % 100 as text), 'F', case i % 3 when 0 then 'ESTERNO' when 1 then 'INTERNO' "
+                       "else '' end")
+                .arg(n)
+            + SeriesClause(postgres, 0, Properties),
+    };
+}
+
+bool Run(const char *backend)
+{
+    qputenv("QDMX_TEST_BACKEND", backend);
+    std::printf("== %s ==\n", backend);
+    TestDatabase fixture(TestDatabase::Seed::Standard);
+    QString error;
+    if (!fixture.isValid() || !fixture.exec(FillStatements(fixture.isPostgres()), &error)) {
+        std::fprintf(stderr, "%s: %s%s\n", backend, qPrintable(fixture.error()), qPrintable(error));
+        return false;
+    }
+    if (fixture.isPostgres())
+        fixture.exec({QStringLiteral("analyze")});
+    const QList<Table> tables{
+        {"users", qdadmin::UsersTable(), QStringLiteral("utente005000"), QStringLiteral("dbeNome"),
+         QStringLiteral("qdname")},
+        {"dial-out properties", qdadmin::DialoutTable(false), QStringLiteral("prop025001"),
+         QStringLiteral("dbeDescr"), QStringLiteral("qddescr")},
+    };
+    bool ok = true;
+    for (const Table &table : tables) {
+        const Figures f = Measure(fixture, table);
+        ok = ok && f.ok;
+        std::printf("  %s, %s (%d rows): first rows painted %.1f ms, longest stall %.1f ms; list read %.2f ms vs raw "
+                    "count and page %.2f ms (%.2fx); one edit saved %.2f ms vs raw update %.2f ms (%.2fx); the "
+                    "window grew the process by %ld kB (aim <= 1.5x)\n",
+                    backend, table.name, table.name[0] == 'u' ? Users : Properties, f.firstRows, f.longestStall,
+                    f.listRead, f.rawRead, f.listRead / f.rawRead, f.save, f.rawUpdate, f.save / f.rawUpdate, f.rssGrowth);
+        std::fflush(stdout);
+    }
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    return PhonebookBenchMain(argc, argv, Run);
+}
