@@ -226,6 +226,10 @@ private:
     void openCovers();
     void openUsers();
     void openDepartments();
+    void openDialTypes();
+    void openLines();
+    void openDialout();
+    void openTestDial();
     void openSendFax();
     void openSendSms();
     void openLocalIniFile();

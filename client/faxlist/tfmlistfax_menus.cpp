@@ -16,6 +16,8 @@
 
 #include "dmdb.h"
 #include "tfmtablelist.h"
+#include "dialtables.h"
+#include "tfmtestdial.h"
 #include "usertables.h"
 #include "qdutil.h"
 #include "tfmimport.h"
@@ -316,6 +318,28 @@ void TfmListFax::openUsers()
 void TfmListFax::openDepartments()
 {
     qdadmin::TfmTableList::Run(m_dm, qdadmin::DepartmentsTable(), this);
+}
+
+void TfmListFax::openDialTypes()
+{
+    qdadmin::TfmTableList::Run(m_dm, qdadmin::DialTypesTable(), this);
+}
+
+void TfmListFax::openLines()
+{
+    qdadmin::TfmTableList::Run(m_dm, qdadmin::LinesTable(), this);
+}
+
+void TfmListFax::openDialout()
+{
+    qdadmin::TfmListDialout window(m_dm, this);
+    m_dm.Ui().Exec(window);
+}
+
+void TfmListFax::openTestDial()
+{
+    qdadmin::TfmTestDial window(m_dm, this);
+    m_dm.Ui().Exec(window);
 }
 
 // "Invia Fax": the print group's documents when there are any, else a fax of the cover page.
