@@ -140,6 +140,8 @@ void TestDialWindows::expectEdit(const QString &objectName, const Play &play)
         [play](QDialog &dialog) {
             auto &edit = static_cast<TfmTableEdit &>(dialog);
             edit.show();
+            // A screen reader finds every control by its caption.
+            [&edit] { QCOMPARE(qdtest::unnamedControls(&edit), QStringList()); }();
             play(edit);
             edit.hide();
             return edit.result();
@@ -503,6 +505,7 @@ void TestDialWindows::testDial()
     QCOMPARE(window.rbTipo->isEnabled(), dia);
     QCOMPARE(window.cbUserDial->isEnabled(), dia);
     QCOMPARE(window.bbTest->toolTip(), QStringLiteral("Avvia il test"));
+    QCOMPARE(qdtest::unnamedControls(&window), QStringList());
     QCOMPARE(window.lib->palette().color(QPalette::Window), QColor(Qt::green));
     const auto items = [&window] {
         QStringList list;
