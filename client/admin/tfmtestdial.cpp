@@ -23,25 +23,10 @@ namespace qdadmin {
 
 namespace {
 
-// A lamp: a small coloured square; its accessible description says whether it is lit.
-QLabel *lamp(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    label->setFixedSize(18, 18);
-    label->setAutoFillBackground(true);
-    label->setFrameShape(QFrame::Panel);
-    label->setFrameShadow(QFrame::Sunken);
-    label->setAccessibleName(caption);
-    label->setToolTip(caption);
-    return label;
-}
-
+// Lit or not: the colour, and for a screen reader the lamp's description.
 void light(QLabel *lamp, const QColor &colour, bool lit)
 {
-    QPalette palette = lamp->palette();
-    palette.setColor(QPalette::Window, colour);
-    lamp->setPalette(palette);
+    qdform::SetLampColour(lamp, colour);
     lamp->setAccessibleDescription(lit ? QStringLiteral("acceso") : QStringLiteral("spento"));
     lamp->repaint();
 }
@@ -74,8 +59,8 @@ TfmTestDial::TfmTestDial(TDmDB &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
 
     bbTest = qdform::Named(new QPushButton(QStringLiteral("Esegui test"), this), "bbTest");
     bbTest->setToolTip(QStringLiteral("Avvia il test"));
-    lib = lamp(this, "lib", QStringLiteral("Libero"));
-    occ = lamp(this, "occ", QStringLiteral("Occupato"));
+    lib = qdform::Lamp(this, "lib", QStringLiteral("Libero"));
+    occ = qdform::Lamp(this, "occ", QStringLiteral("Occupato"));
 
     Memo1 = qdform::Named(new QPlainTextEdit(this), "Memo1");
     Memo1->setReadOnly(true);
