@@ -198,7 +198,8 @@ TableDescriptor DialoutTable(DialoutKind kind)
         {QStringLiteral("qdpattern"), QStringLiteral("Pattern")},
         {QStringLiteral("qdvalue"), QStringLiteral("Valore finale/Server remoto")},
     };
-    t.order = {{QStringLiteral("qdtydial")}, {QStringLiteral("qdpri"), true}};
+    // Within a type the highest priority first, by its number.
+    t.order = {{QStringLiteral("qdtydial")}, {QStringLiteral("qdpri"), true, true}};
     // SMS properties are the ones whose pattern holds the mark anywhere.
     t.condition = sms ? QStringLiteral("qdpattern like ?") : QStringLiteral("qdpattern not like ?");
     t.conditionValues = {QLatin1Char('%') + QLatin1String(SmsPatternMark) + QLatin1Char('%')};

@@ -268,7 +268,7 @@ void TestDialWindows::dialoutTabs()
     exec(QStringLiteral("insert into qddialout (qdname, qddescr, qdpattern, qdvalue, qdpri, qdflagrem, qdtydial) "
                         "values ('dentro', '', '39SMS:3*', 'gsm:2', '1', 'F', '')"));
     exec(QStringLiteral("insert into qddialout (qdname, qddescr, qdpattern, qdvalue, qdpri, qdflagrem, qdtydial) "
-                        "values ('urgente', 'Prima', '1*', 'milano', '20', 'T', 'ESTERNO')"));
+                        "values ('urgente', 'Dopo', '1*', 'milano', '9', 'T', 'ESTERNO')"));
     m_dm = m_fixture.login(*m_ui, QStringLiteral("admin"), AllModules);
     TfmListDialout list(*m_dm);
     list.show();
@@ -282,8 +282,9 @@ void TestDialWindows::dialoutTabs()
     QCOMPARE(list.SmsPanel()->Grid()->objectName(), QStringLiteral("DBGrid2"));
     QCOMPARE(headers(list.FaxPanel()), (QStringList{"Proprietà", "Descrizione", "Tipo", "Priorità", "Pattern",
                                                     "Valore finale/Server remoto"}));
-    QCOMPARE(rows(list.FaxPanel()), (QStringList{"urgente|Prima|ESTERNO|20|1*|milano",
-                                                 "prefisso|Prefisso esterno|ESTERNO|10|0*|0,"}));
+    // Priorities are numbers kept as text: 10 before 9.
+    QCOMPARE(rows(list.FaxPanel()), (QStringList{"prefisso|Prefisso esterno|ESTERNO|10|0*|0,",
+                                                 "urgente|Dopo|ESTERNO|9|1*|milano"}));
     QCOMPARE(rows(list.SmsPanel()), (QStringList{"sms|Invio SMS||5|SMS:3*|gsm:1", "dentro|||1|39SMS:3*|gsm:2"}));
     for (const char *button : {"sbGestioneFax", "sbNuovoFax", "sbCancellaFax", "sbResetFax", "sbGestioneSms",
                                "sbNuovoSms", "sbCancellaSms", "sbResetSms"})
@@ -295,7 +296,7 @@ void TestDialWindows::dialoutTabs()
     m_ui->expectQuestion(QStringLiteral("Eliminare il record ?"), true, QStringLiteral("CANCELLAZIONE"));
     list.SmsPanel()->Button(QStringLiteral("sbCancellaSms"))->click();
     QCOMPARE(rows(list.SmsPanel()), QStringList{"sms|Invio SMS||5|SMS:3*|gsm:1"});
-    QCOMPARE(rows(list.FaxPanel()).value(0), QStringLiteral("urgente|letta di nuovo|ESTERNO|20|1*|milano"));
+    QCOMPARE(rows(list.FaxPanel()).value(1), QStringLiteral("urgente|letta di nuovo|ESTERNO|9|1*|milano"));
     exec(QStringLiteral("delete from qddialout where qdname = 'urgente'"));
 }
 
