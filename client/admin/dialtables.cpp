@@ -200,9 +200,11 @@ TableDescriptor DialoutTable(DialoutKind kind)
     };
     // Within a type the highest priority first, by its number.
     t.order = {{QStringLiteral("qdtydial")}, {QStringLiteral("qdpri"), true, true}};
-    // SMS properties are the ones whose pattern holds the mark anywhere.
-    t.condition = sms ? QStringLiteral("qdpattern like ?") : QStringLiteral("qdpattern not like ?");
-    t.conditionValues = {QLatin1Char('%') + QLatin1String(SmsPatternMark) + QLatin1Char('%')};
+    // SMS properties are the ones whose pattern holds the mark anywhere, in capitals: replace()
+    // tells it the same way on every database, where "like" ignores the case on some.
+    t.condition = sms ? QStringLiteral("replace(qdpattern, ?, '') <> qdpattern")
+                      : QStringLiteral("replace(qdpattern, ?, '') = qdpattern");
+    t.conditionValues = {QLatin1String(SmsPatternMark)};
     t.minimumSize = QSize(600, 300);
     t.refreshMessage = QStringLiteral("Errore in query proprietà composizione");
     t.deleteMessage = QStringLiteral("Errore in cancellazione proprietà di composizione");

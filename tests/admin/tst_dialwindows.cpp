@@ -25,6 +25,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTabWidget>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 
@@ -261,12 +262,16 @@ void TestDialWindows::dialTypesAndTheirUses()
     QCOMPARE(rows(panel), (QStringList{"ESTERNO|Linea esterna", "INTERNO|Centralino interno"}));
 }
 
-// "SMS:" anywhere in the pattern puts a property on the SMS tab; each tab orders by type, then
-// by priority, highest first.
+// "SMS:" anywhere in the pattern, in capitals, puts a property on the SMS tab; each tab orders by
+// type, then by priority, highest first.
 void TestDialWindows::dialoutTabs()
 {
     exec(QStringLiteral("insert into qddialout (qdname, qddescr, qdpattern, qdvalue, qdpri, qdflagrem, qdtydial) "
                         "values ('dentro', '', '39SMS:3*', 'gsm:2', '1', 'F', '')"));
+    const auto restore = qScopeGuard(
+        [this] { exec(QStringLiteral("delete from qddialout where qdname in ('urgente', 'minuscolo', 'dentro')")); });
+    exec(QStringLiteral("insert into qddialout (qdname, qddescr, qdpattern, qdvalue, qdpri, qdflagrem, qdtydial) "
+                        "values ('minuscolo', '', 'sms:4*', '4', '1', 'F', 'INTERNO')"));
     exec(QStringLiteral("insert into qddialout (qdname, qddescr, qdpattern, qdvalue, qdpri, qdflagrem, qdtydial) "
                         "values ('urgente', 'Dopo', '1*', 'milano', '9', 'T', 'ESTERNO')"));
     m_dm = m_fixture.login(*m_ui, QStringLiteral("admin"), AllModules);
@@ -284,7 +289,7 @@ void TestDialWindows::dialoutTabs()
                                                     "Valore finale/Server remoto"}));
     // Priorities are numbers kept as text: 10 before 9.
     QCOMPARE(rows(list.FaxPanel()), (QStringList{"prefisso|Prefisso esterno|ESTERNO|10|0*|0,",
-                                                 "urgente|Dopo|ESTERNO|9|1*|milano"}));
+                                                 "urgente|Dopo|ESTERNO|9|1*|milano", "minuscolo||INTERNO|1|sms:4*|4"}));
     QCOMPARE(rows(list.SmsPanel()), (QStringList{"sms|Invio SMS||5|SMS:3*|gsm:1", "dentro|||1|39SMS:3*|gsm:2"}));
     for (const char *button : {"sbGestioneFax", "sbNuovoFax", "sbCancellaFax", "sbResetFax", "sbGestioneSms",
                                "sbNuovoSms", "sbCancellaSms", "sbResetSms"})
@@ -297,7 +302,6 @@ void TestDialWindows::dialoutTabs()
     list.SmsPanel()->Button(QStringLiteral("sbCancellaSms"))->click();
     QCOMPARE(rows(list.SmsPanel()), QStringList{"sms|Invio SMS||5|SMS:3*|gsm:1"});
     QCOMPARE(rows(list.FaxPanel()).value(1), QStringLiteral("urgente|letta di nuovo|ESTERNO|9|1*|milano"));
-    exec(QStringLiteral("delete from qddialout where qdname = 'urgente'"));
 }
 
 // Without the SMS module the SMS properties cannot be reached at all.
@@ -343,6 +347,11 @@ void TestDialWindows::dialoutStoredRow()
     QFETCH(QString, written);
     m_dm = m_fixture.login(*m_ui, QStringLiteral("admin"), AllModules);
     const QString seed = row("qddialout", "qdpattern, qdvalue, qdflagrem", "qdname", name);
+    const auto restore = qScopeGuard([&] {
+        const QStringList back = seed.split(QLatin1Char('|'));
+        exec(QStringLiteral("update qddialout set qdpattern = '%1', qdvalue = '%2', qdflagrem = '%3' where qdname = '%4'")
+                 .arg(back.value(0), back.value(1), back.value(2), name));
+    });
     if (!storedValue.isEmpty())
         exec(QStringLiteral("update qddialout set qdvalue = '%1' where qdname = '%2'").arg(storedValue, name));
     TfmListDialout list(*m_dm);
@@ -388,15 +397,14 @@ void TestDialWindows::dialoutStoredRow()
         });
         panel->Button(sms ? QStringLiteral("sbGestioneSms") : QStringLiteral("sbGestioneFax"))->click();
     }
-    const QStringList back = seed.split(QLatin1Char('|'));
-    exec(QStringLiteral("update qddialout set qdpattern = '%1', qdvalue = '%2', qdflagrem = '%3' where qdname = '%4'")
-             .arg(back.value(0), back.value(1), back.value(2), name));
 }
 
 // New properties on each tab: the kind decides the stored form; the name and the pattern are
 // required; a name already there is refused with its own message and the window still closes.
 void TestDialWindows::dialoutNewRows()
 {
+    const auto restore = qScopeGuard(
+        [this] { exec(QStringLiteral("delete from qddialout where qdname in ('nuovo sms', 'nuovo fax')")); });
     m_dm = m_fixture.login(*m_ui, QStringLiteral("admin"), AllModules);
     TfmListDialout list(*m_dm);
     list.show();
@@ -441,7 +449,6 @@ void TestDialWindows::dialoutNewRows()
     });
     list.FaxPanel()->Button(QStringLiteral("sbNuovoFax"))->click();
     QCOMPARE(row("qddialout", "qdpattern, qdvalue", "qdname", "prefisso"), QStringLiteral("0*|0,"));
-    exec(QStringLiteral("delete from qddialout where qdname in ('nuovo sms', 'nuovo fax')"));
 }
 
 // The remote server and the dial-out type are chosen only with their modules.
