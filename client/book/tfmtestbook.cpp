@@ -19,16 +19,6 @@ namespace qdbook {
 
 namespace {
 
-QLabel *indicator(QWidget *parent, const char *name, const QString &spoken)
-{
-    auto *panel = new QLabel(parent);
-    panel->setObjectName(QLatin1String(name));
-    panel->setFixedSize(18, 18);
-    panel->setAutoFillBackground(true);
-    panel->setAccessibleName(spoken);
-    return panel;
-}
-
 QListWidget *resultList(QWidget *parent, const char *name, const QString &heading)
 {
     auto *list = new QListWidget(parent);
@@ -58,8 +48,8 @@ TfmTestBook::TfmTestBook(TDmDB &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     test->setObjectName(QStringLiteral("bbTest"));
     test->setToolTip(QStringLiteral("Avvia il test"));
     test->setDefault(true);
-    m_idle = indicator(this, "lib", QStringLiteral("Pronto"));
-    m_busy = indicator(this, "occ", QStringLiteral("Ricerca in corso"));
+    m_idle = qdform::Lamp(this, "lib", QStringLiteral("Pronto"));
+    m_busy = qdform::Lamp(this, "occ", QStringLiteral("Ricerca in corso"));
 
     auto *top = new QHBoxLayout;
     top->addWidget(caption);
@@ -87,12 +77,8 @@ TfmTestBook::TfmTestBook(TDmDB &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
 void TfmTestBook::setBusy(bool busy)
 {
     // The idle light is green, the busy one red while a search runs; the other stays grey.
-    QPalette idle = m_idle->palette();
-    idle.setColor(QPalette::Window, busy ? QColor(Qt::lightGray) : IdleColor);
-    m_idle->setPalette(idle);
-    QPalette working = m_busy->palette();
-    working.setColor(QPalette::Window, busy ? BusyColor : QColor(Qt::lightGray));
-    m_busy->setPalette(working);
+    qdform::SetLampColour(m_idle, busy ? QColor(Qt::lightGray) : IdleColor);
+    qdform::SetLampColour(m_busy, busy ? BusyColor : QColor(Qt::lightGray));
 }
 
 void TfmTestBook::RunSearch()

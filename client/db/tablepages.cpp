@@ -23,7 +23,12 @@ QString orderBy(const TableRowsQuery &query)
     QStringList terms;
     QStringList named;
     for (const SortColumn &sort : query.order) {
-        terms << (sort.descending ? sort.column + QStringLiteral(" desc") : sort.column);
+        const QString direction = sort.descending ? QStringLiteral(" desc") : QString();
+        if (sort.number)
+            terms << QStringLiteral("length(trim(%1))").arg(sort.column) + direction
+                  << QStringLiteral("trim(%1)").arg(sort.column) + direction;
+        else
+            terms << sort.column + direction;
         named << sort.column;
     }
     if (const TableDef *def = findTable(query.table)) {

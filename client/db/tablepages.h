@@ -16,6 +16,9 @@ namespace qddb {
 struct SortColumn {
     QString column;
     bool descending = false;
+    // A whole number kept as text (a priority): shorter texts count as smaller, so "9" comes
+    // before "10" as numbers do, and a text that is no number never fails the query.
+    bool number = false;
 };
 
 struct TableRowsQuery {

@@ -233,6 +233,10 @@ private:
     void openStandardRule();
     void openPatterns();
     void openTestFaxIn();
+    void openDialTypes();
+    void openLines();
+    void openDialout();
+    void openTestDial();
     void openSendFax();
     void openSendSms();
     void openLocalIniFile();

@@ -16,6 +16,8 @@
 
 #include "dmdb.h"
 #include "tfmtablelist.h"
+#include "dialtables.h"
+#include "tfmtestdial.h"
 #include "usertables.h"
 #include "catalogtables.h"
 #include "remotetable.h"
@@ -357,6 +359,28 @@ void TfmListFax::openPatterns()
 void TfmListFax::openTestFaxIn()
 {
     qdadmin::TfmTestIn window(m_dm, this);
+    m_dm.Ui().Exec(window);
+}
+
+void TfmListFax::openDialTypes()
+{
+    qdadmin::TfmTableList::Run(m_dm, qdadmin::DialTypesTable(), this);
+}
+
+void TfmListFax::openLines()
+{
+    qdadmin::TfmTableList::Run(m_dm, qdadmin::LinesTable(), this);
+}
+
+void TfmListFax::openDialout()
+{
+    qdadmin::TfmListDialout window(m_dm, this);
+    m_dm.Ui().Exec(window);
+}
+
+void TfmListFax::openTestDial()
+{
+    qdadmin::TfmTestDial window(m_dm, this);
     m_dm.Ui().Exec(window);
 }
 

@@ -189,6 +189,7 @@ bool TQDMXConn::SendCommand(const QString &text)
         return false;
     }
     SendBlock(text);
+    emit CommandSent(text);
     return ReadReply();
 }
 

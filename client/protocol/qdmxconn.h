@@ -230,6 +230,11 @@ public:
     static QString WireDate(const QDate &date);
     static QString WireTime(const QTime &time);
 
+signals:
+    // Each command that SendCommand sends, as its text goes out (the login's steps are not among
+    // them): what a trace, or a test, watches of the exchange.
+    void CommandSent(const QString &text);
+
 private:
     void closeConnection();
     void failReply(const QString &line);

@@ -63,4 +63,21 @@ QLabel *CaptionLabel(const QString &caption, QWidget *field, QWidget *parent)
     return label;
 }
 
+QLabel *Lamp(QWidget *parent, const char *name, const QString &spoken)
+{
+    auto *lamp = new QLabel(parent);
+    lamp->setObjectName(QLatin1String(name));
+    lamp->setFixedSize(18, 18);
+    lamp->setAutoFillBackground(true);
+    lamp->setAccessibleName(spoken);
+    return lamp;
+}
+
+void SetLampColour(QLabel *lamp, const QColor &colour)
+{
+    QPalette palette = lamp->palette();
+    palette.setColor(QPalette::Window, colour);
+    lamp->setPalette(palette);
+}
+
 } // namespace qdform

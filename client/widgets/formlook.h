@@ -29,6 +29,11 @@ QHBoxLayout *OkRow(QDialog *dialog, QPushButton *&ok);
 // accelerator mark) as accessible name.
 QLabel *CaptionLabel(const QString &caption, QWidget *field, QWidget *parent);
 
+// A lamp: a small square panel whose colour tells a state (a search or a test running); a
+// screen reader reads `spoken` as its name.
+QLabel *Lamp(QWidget *parent, const char *name, const QString &spoken);
+void SetLampColour(QLabel *lamp, const QColor &colour);
+
 // The widget, with its control name.
 template <typename W>
 W *Named(W *widget, const char *name)

@@ -4,10 +4,12 @@
 //   admin_demo --db 'DRIVER=SQLite3;Database=/tmp/x/qdmx.db' --port 7302 --user admin --password admin
 //              --shots DIR
 #include "demologin.h"
+#include "dialtables.h"
 #include "dmdb.h"
 #include "guitest.h"
 #include "tfmtableedit.h"
 #include "tfmtablelist.h"
+#include "tfmtestdial.h"
 #include "usertables.h"
 #include "adminprint.h"
 #include "reportpainter.h"
@@ -21,6 +23,9 @@
 #include "tfmtestin.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTabWidget>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QLineEdit>
@@ -88,6 +93,38 @@ void rulePictures(TDmDB &dm, const QString &dir)
     qdtest::saveWindowPicture(test, dir, QStringLiteral("testin"));
 }
 
+// The dial-out properties: the list on each tab, then a stored and a new property of each kind,
+// a stored one also with its remote server switched on; and the dial-out test after a test.
+void dialoutPictures(TDmDB &dm, const QString &dir)
+{
+    qdadmin::TfmListDialout list(dm);
+    qdtest::saveWindowPicture(list, dir, QStringLiteral("dialout-list-fax"));
+    list.Tabs()->setCurrentIndex(1);
+    qdtest::saveWindowPicture(list, dir, QStringLiteral("dialout-list-sms"));
+    const QList<std::pair<qdadmin::TableListPanel *, QString>> panels{{list.FaxPanel(), QStringLiteral("fax")},
+                                                                      {list.SmsPanel(), QStringLiteral("sms")}};
+    for (const auto &[panel, kind] : panels) {
+        if (!panel)
+            continue;
+        const QVariantList first = panel->Model()->keyAt(0);
+        qdadmin::TfmTableEdit stored(dm, panel->Table());
+        if (!first.isEmpty() && stored.Open(qdadmin::EditMode::Modify, first)) {
+            qdtest::saveWindowPicture(stored, dir, QStringLiteral("dialout-edit-") + kind);
+            stored.Control<QCheckBox>(QStringLiteral("cbxRemoto"))->setChecked(true);
+            qdtest::saveWindowPicture(stored, dir, QStringLiteral("dialout-remote-") + kind);
+        }
+        qdadmin::TfmTableEdit fresh(dm, panel->Table());
+        fresh.Open(qdadmin::EditMode::Insert, {});
+        qdtest::saveWindowPicture(fresh, dir, QStringLiteral("dialout-new-") + kind);
+    }
+
+    qdadmin::TfmTestDial test(dm);
+    test.show();
+    test.stringa->setText(QStringLiteral("0612345678"));
+    test.RunTest();
+    qdtest::saveWindowPicture(test, dir, QStringLiteral("testdial"));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -121,6 +158,9 @@ int main(int argc, char *argv[])
     tablePictures(dm, qdadmin::DocTypesTable(), dir, QStringLiteral("doctypes"));
     tablePictures(dm, qdadmin::TimeTypesTable(), dir, QStringLiteral("timetypes"));
     tablePictures(dm, qdadmin::RemoteServersTable(), dir, QStringLiteral("remote"));
+    tablePictures(dm, qdadmin::LinesTable(), dir, QStringLiteral("lines"));
+    tablePictures(dm, qdadmin::DialTypesTable(), dir, QStringLiteral("dialtypes"));
+    dialoutPictures(dm, dir);
 
     dm.Conn.Disconnect();
     return 0;
