@@ -78,9 +78,8 @@ bool describeRule(Database &db, const QString &rule, const QString &why, QString
 
 Answer testIncoming(Database &db, const QString &identification, const QString &line, const QString &remote)
 {
-    QList<IncomingPattern> patterns;
-    QList<LineRow> lines;
-    if (!loadPatterns(db, patterns) || !loadLines(db, lines))
+    std::optional<IncomingPattern> p;
+    if (!matchIncoming(db, identification, line, remote, &p))
         return Answer::no(QStringLiteral("errore del database"));
     QStringList out;
     addWrapped(out, QStringLiteral("Fax con identificativo %1 sulla linea %2%3")
@@ -89,29 +88,24 @@ Answer testIncoming(Database &db, const QString &identification, const QString &
     out << QStringLiteral("Confronto: * = qualsiasi sequenza, ? = un carattere, maiuscole e minuscole uguali,")
         << QStringLiteral("  stringa intera; identificazione modem vuota = qualsiasi linea; PRE prima di POST,")
         << QStringLiteral("  priorità più alta prima");
-    const IncomingPattern *p = recognise(patterns, identification, lineNames(lines, line), remote);
     QString user, userWhy, rule, ruleWhy;
     if (p) {
         out << QStringLiteral("Pattern: %1 (%2, priorità %3)")
                    .arg(p->name, p->pre ? QStringLiteral("PRE") : QStringLiteral("POST"), p->priority);
-        user = p->user;
-        userWhy = QStringLiteral("dal pattern");
         rule = p->rule;
         ruleWhy = QStringLiteral("del pattern");
+        if (!p->user.isEmpty() && p->user != QLatin1String("PROPR") && db.user(p->user)) {
+            user = p->user;
+            userWhy = QStringLiteral("dal pattern");
+        } else if (!p->user.isEmpty()) {
+            out << QStringLiteral("  l'utente del pattern non esiste: ") + p->user;
+        }
     } else {
         out << QStringLiteral("Nessun pattern attivo corrisponde: il fax segue la rubrica e la regola standard");
     }
-    // Without a user from the pattern, the phonebook's destination user for the sender's number.
     if (user.isEmpty()) {
-        for (const NumberContact &c : contactsForNumber(db, identification.trimmed())) {
-            for (const QString &destination : {c.numberUser, c.contactUser}) {
-                if (user.isEmpty() && !destination.isEmpty() && destination != QLatin1String("PROPR")
-                    && db.user(destination)) {
-                    user = destination;
-                    userWhy = QStringLiteral("dalla rubrica");
-                }
-            }
-        }
+        user = destinationUser(db, identification.trimmed());
+        userWhy = QStringLiteral("dalla rubrica");
     }
     if (user.isEmpty())
         out << QStringLiteral("Utente: nessuno (il fax va al destinatario predefinito della linea)");

@@ -149,6 +149,18 @@ QString sendingLine(const QList<LineRow> &lines, const QString &requested)
     return first.isEmpty() ? requested : first;
 }
 
+bool matchIncoming(Database &db, const QString &identification, const QString &line, const QString &remote,
+                   std::optional<IncomingPattern> *pattern)
+{
+    QList<IncomingPattern> patterns;
+    QList<LineRow> lines;
+    if (!loadPatterns(db, patterns) || !loadLines(db, lines))
+        return false;
+    const IncomingPattern *p = recognise(patterns, identification, lineNames(lines, line), remote);
+    *pattern = p ? std::optional<IncomingPattern>(*p) : std::nullopt;
+    return true;
+}
+
 bool DialPlanner::load()
 {
     m_properties.clear();

@@ -57,6 +57,12 @@ QStringList lineNames(const QList<LineRow> &lines, const QString &line);
 // line that sends (by name); the requested text when no line sends.
 QString sendingLine(const QList<LineRow> &lines, const QString &requested);
 
+// The active pattern that recognises a fax with that identification, arriving on that line (a name
+// in qdlines or a device) from that remote server (empty: by modem); *pattern stays empty when none
+// does. False on a database failure.
+bool matchIncoming(Database &db, const QString &identification, const QString &line, const QString &remote,
+                   std::optional<IncomingPattern> *pattern);
+
 // Dial plans for many faxes at once (the simulated line's batches): the tables are read once, the
 // users' dial-out types as they come.
 class DialPlanner {
