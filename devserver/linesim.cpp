@@ -257,7 +257,8 @@ bool LineSimulator::writeSteps(Database &db, const QList<Step> &steps, QList<qin
             ok = execOver(db, q,
                           QStringLiteral("update qdhistory set qdstat = 'T', qdqstat = ?, qdline = ?, qdremote = ?, "
                                          "qdqtries = qdqtries + 1, qdqdial = 1 where qdstat = 'Q' and qdsto in (%1)"),
-                          {std::get<0>(it.key()), std::get<1>(it.key()), std::get<2>(it.key())}, it.value());
+                          {notNull(std::get<0>(it.key())), notNull(std::get<1>(it.key())), notNull(std::get<2>(it.key()))},
+                          it.value());
         ok = ok
              && (deferred.isEmpty()
                  || execOver(db, q, QStringLiteral("delete from qdsrvdefer where qdsto in (%1)"), {}, deferred));
