@@ -155,8 +155,11 @@ Answer testDial(Database &db, const QString &type, const QString &typeWhy, const
         return {true, out, {}, {}};
     }
     out << QStringLiteral("Numero composto: ") + plan.dialled;
-    if (medium == Medium::Sms && plan.property)
-        out << QStringLiteral("Transport: ") + plan.transport;
+    if (medium == Medium::Sms) {
+        if (plan.property)
+            out << QStringLiteral("Transport: ") + plan.transport;
+        return {true, out, {}, {}};
+    }
     QStringList sending;
     for (const LineRow &l : std::as_const(lines))
         if (l.out)
@@ -196,16 +199,21 @@ Answer testDialForUser(Database &db, const QString &user, const QString &number,
     return testDial(db, routing->dialType, why, number, medium);
 }
 
+// The arguments of a test, for an administrator only; KO answered otherwise.
+bool administratorArgs(Session &s, const QString &args, int count, QStringList &values)
+{
+    if (administrator(s))
+        return argsQ(s, args, count, values);
+    s.ko(NotAdministrator);
+    return false;
+}
+
 } // namespace
 
 void numtestnew(Session &s, const QString &args)
 {
     QStringList v;
-    if (!administrator(s)) {
-        s.ko(NotAdministrator);
-        return;
-    }
-    if (!argsQ(s, args, 3, v))
+    if (!administratorArgs(s, args, 3, v))
         return;
     answerFromDb(s, [v](Database &db) { return testIncoming(db, v[0], v[1], v[2]); });
 }
@@ -213,12 +221,8 @@ void numtestnew(Session &s, const QString &args)
 void dialtest(Session &s, const QString &args)
 {
     QStringList v;
-    Medium m;
-    if (!administrator(s)) {
-        s.ko(NotAdministrator);
-        return;
-    }
-    if (!argsQ(s, args, 2, v) || !number(s, v[0]) || !medium(s, v[1], m))
+    Medium m = Medium::Fax;
+    if (!administratorArgs(s, args, 2, v) || !number(s, v[0]) || !medium(s, v[1], m))
         return;
     answerFromDb(s, [user = s.user().user, v, m](Database &db) { return testDialForUser(db, user, v[0], m); });
 }
@@ -226,12 +230,8 @@ void dialtest(Session &s, const QString &args)
 void dialtestnew(Session &s, const QString &args)
 {
     QStringList v;
-    Medium m;
-    if (!administrator(s)) {
-        s.ko(NotAdministrator);
-        return;
-    }
-    if (!argsQ(s, args, 4, v) || !number(s, v[2]) || !medium(s, v[3], m))
+    Medium m = Medium::Fax;
+    if (!administratorArgs(s, args, 4, v) || !number(s, v[2]) || !medium(s, v[3], m))
         return;
     if (v[0] != QLatin1String("U") && v[0] != QLatin1String("D")) {
         s.ko(QStringLiteral("tipo di test non valido (U o D): ") + v[0].left(20));

@@ -31,15 +31,10 @@ qint64 nowMs()
 // Prepares and runs a statement whose text has "%1" for the marks of the ids, bound after binds.
 bool execOver(Database &db, QSqlQuery &q, const QString &sql, const QVariantList &binds, const QList<qint64> &ids)
 {
-    q.prepare(sql.arg(QStringList(ids.size(), QStringLiteral("?")).join(QLatin1Char(','))));
-    for (const QVariant &b : binds)
-        q.addBindValue(b);
+    QVariantList all = binds;
     for (qint64 id : ids)
-        q.addBindValue(id);
-    if (q.exec())
-        return true;
-    db.setLastError(q.lastError().text());
-    return false;
+        all << id;
+    return execBound(db, q, sql.arg(QStringList(ids.size(), QStringLiteral("?")).join(QLatin1Char(','))), all);
 }
 
 // A fax on the line and how it is dialled.
@@ -51,10 +46,16 @@ struct Dialled {
     QString line;      // the line it goes out on
 };
 
-// The faxes of a query over qdsto, qdfaxnum, qduser, qdtysend, qdremote, qdline, each dialled by
-// the dial-out property of its owner's type. A fax already handed to a remote server stays with it.
-bool dialled(Database &db, QSqlQuery &q, QList<Dialled> *out)
+// The faxes among ids that are in the state, each dialled by the dial-out property of its owner's
+// type. A fax already handed to a remote server stays with it.
+bool dialled(Database &db, const QString &state, const QList<qint64> &ids, QList<Dialled> *out)
 {
+    QSqlQuery q(db.db());
+    if (!execOver(db, q,
+                  QStringLiteral("select qdsto, qdfaxnum, qduser, qdtysend, qdremote, qdline from qdhistory "
+                                 "where qdstat = ? and qdsto in (%1)"),
+                  {state}, ids))
+        return false;
     struct Row {
         qint64 sto;
         QString number, user, kind, remote, line;
@@ -239,11 +240,7 @@ bool LineSimulator::writeSteps(Database &db, const QList<Step> &steps, QList<qin
     if (ok && !toStart.isEmpty()) {
         QSqlQuery q(db.db());
         QList<Dialled> faxes;
-        ok = execOver(db, q,
-                      QStringLiteral("select qdsto, qdfaxnum, qduser, qdtysend, qdremote, qdline from qdhistory "
-                                     "where qdstat = 'Q' and qdsto in (%1)"),
-                      {}, toStart)
-             && dialled(db, q, &faxes);
+        ok = dialled(db, QStringLiteral("Q"), toStart, &faxes);
         // Faxes that go out the same way are written together.
         QMap<std::tuple<QString, QString, QString>, QList<qint64>> groups;
         for (const Dialled &f : std::as_const(faxes)) {
@@ -266,11 +263,7 @@ bool LineSimulator::writeSteps(Database &db, const QList<Step> &steps, QList<qin
     if (ok && !toFinish.isEmpty()) {
         QSqlQuery q(db.db());
         QList<Dialled> faxes;
-        ok = execOver(db, q,
-                      QStringLiteral("select qdsto, qdfaxnum, qduser, qdtysend, qdremote, qdline from qdhistory "
-                                     "where qdstat = 'T' and qdsto in (%1)"),
-                      {}, toFinish)
-             && dialled(db, q, &faxes);
+        ok = dialled(db, QStringLiteral("T"), toFinish, &faxes);
         QMap<QString, QList<qint64>> failures;   // by their status text
         for (const Dialled &f : std::as_const(faxes)) {
             if (!failingNumber(f.typed)) {

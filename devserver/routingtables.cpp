@@ -10,19 +10,6 @@ namespace qdserver {
 
 namespace {
 
-// Runs a query with bound values; false (and the database's last error) on failure.
-bool run(Database &db, QSqlQuery &q, const QString &sql, const QVariantList &binds = {})
-{
-    q.setForwardOnly(true);
-    q.prepare(sql);
-    for (const QVariant &b : binds)
-        q.addBindValue(b);
-    if (q.exec())
-        return true;
-    db.setLastError(q.lastError().text());
-    return false;
-}
-
 QString text(const QSqlQuery &q, int column)
 {
     return q.value(column).toString();
@@ -33,7 +20,7 @@ QString text(const QSqlQuery &q, int column)
 bool loadPatterns(Database &db, QList<IncomingPattern> &out)
 {
     QSqlQuery q(db.db());
-    if (!run(db, q,
+    if (!execBound(db, q,
              QStringLiteral("select qdpattern, qdfirstcheck, qdactive, qdpri, qdregext, qdregmdm, qdregrem, qduser, "
                             "qdrule, qdremote from qdpattern")))
         return false;
@@ -46,7 +33,7 @@ bool loadPatterns(Database &db, QList<IncomingPattern> &out)
 bool loadDialProperties(Database &db, QList<DialProperty> &out)
 {
     QSqlQuery q(db.db());
-    if (!run(db, q, QStringLiteral("select qdname, qdpattern, qdvalue, qdpri, qdflagrem, qdtydial from qddialout")))
+    if (!execBound(db, q, QStringLiteral("select qdname, qdpattern, qdvalue, qdpri, qdflagrem, qdtydial from qddialout")))
         return false;
     while (q.next())
         out << DialProperty{text(q, 0), text(q, 1), text(q, 2), text(q, 3), text(q, 4) == QLatin1String("T"),
@@ -57,7 +44,7 @@ bool loadDialProperties(Database &db, QList<DialProperty> &out)
 bool loadLines(Database &db, QList<LineRow> &out)
 {
     QSqlQuery q(db.db());
-    if (!run(db, q, QStringLiteral("select qdname, qdline, qdin, qdout from qdlines order by qdname")))
+    if (!execBound(db, q, QStringLiteral("select qdname, qdline, qdin, qdout from qdlines order by qdname")))
         return false;
     while (q.next())
         out << LineRow{text(q, 0), text(q, 1), text(q, 2) == QLatin1String("S"), text(q, 3) == QLatin1String("S")};
@@ -67,11 +54,11 @@ bool loadLines(Database &db, QList<LineRow> &out)
 bool loadRule(Database &db, const QString &rule, QList<RuleOperation> &out, bool *exists)
 {
     QSqlQuery head(db.db());
-    if (!run(db, head, QStringLiteral("select count(*) from qdrulehead where qdrule = ?"), {rule}) || !head.next())
+    if (!execBound(db, head, QStringLiteral("select count(*) from qdrulehead where qdrule = ?"), {rule}) || !head.next())
         return false;
     *exists = head.value(0).toInt() > 0;
     QSqlQuery q(db.db());
-    if (!run(db, q,
+    if (!execBound(db, q,
              QStringLiteral("select R.qdrow, R.qdtype, R.qdeinput, R.qdesubmit, R.qdesendok, R.qdesendko, R.qdesendrq, "
                             "R.qdetransfin, R.qdetransfout, R.qdcmdname, R.qdparam, R.qdtest, "
                             "(select min(T.qdtydesc) from qdtyrule T where T.qdtycode = R.qdtype) "
@@ -98,14 +85,14 @@ bool loadRule(Database &db, const QString &rule, QList<RuleOperation> &out, bool
 bool dialTypeExists(Database &db, const QString &type)
 {
     QSqlQuery q(db.db());
-    return run(db, q, QStringLiteral("select count(*) from qdtydial where qdtydial = ?"), {type}) && q.next()
+    return execBound(db, q, QStringLiteral("select count(*) from qdtydial where qdtydial = ?"), {type}) && q.next()
            && q.value(0).toInt() > 0;
 }
 
 std::optional<UserRouting> userRouting(Database &db, const QString &user)
 {
     QSqlQuery q(db.db());
-    if (!run(db, q,
+    if (!execBound(db, q,
              QStringLiteral("select U.qdtydial, U.qdrule, U.qdgroup, G.qdtydial, G.qdrule from qdusers U "
                             "left join qdgroups G on G.qdgroup = U.qdgroup where U.qduser = ?"),
              {user})
