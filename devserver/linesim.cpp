@@ -42,6 +42,7 @@ struct Dialled {
     qint64 sto = 0;
     QString typed;     // qdfaxnum, as the user typed it
     QString number;    // what the line dials
+    QString transport; // SMS: what sends it
     QString remote;    // the remote server that sends it instead, or empty
     QString line;      // the line it goes out on
 };
@@ -71,11 +72,12 @@ bool dialled(Database &db, const QString &state, const QList<qint64> &ids, QList
     if (!planner.load())
         return false;
     for (const Row &r : std::as_const(rows)) {
-        const DialPlan plan =
-            planner.plan(r.user, r.number, r.kind == QLatin1String("S") ? Medium::Sms : Medium::Fax);
+        const bool sms = r.kind == QLatin1String("S");
+        const DialPlan plan = planner.plan(r.user, r.number, sms ? Medium::Sms : Medium::Fax);
         const QString remote = r.remote.isEmpty() ? plan.remote : r.remote;
-        *out << Dialled{r.sto, r.number, plan.dialled, remote,
-                        remote.isEmpty() ? sendingLine(planner.lines(), r.line) : r.line};
+        // A fax takes a modem line; an SMS goes by its transport, a remote fax by the remote.
+        *out << Dialled{r.sto, r.number, plan.dialled, plan.transport, remote,
+                        remote.isEmpty() && !sms ? sendingLine(planner.lines(), r.line) : r.line};
     }
     return true;
 }
@@ -245,9 +247,11 @@ bool LineSimulator::writeSteps(Database &db, const QList<Step> &steps, QList<qin
         QMap<std::tuple<QString, QString, QString>, QList<qint64>> groups;
         for (const Dialled &f : std::as_const(faxes)) {
             *started << f.sto;
-            const QString status = f.remote.isEmpty()
-                                       ? QStringLiteral("In trasmissione, numero composto: ") + f.number
-                                       : QStringLiteral("In trasmissione tramite il server remoto ") + f.remote;
+            QString status = f.remote.isEmpty()
+                                 ? QStringLiteral("In trasmissione, numero composto: ") + f.number
+                                 : QStringLiteral("In trasmissione tramite il server remoto ") + f.remote;
+            if (f.remote.isEmpty() && !f.transport.isEmpty())
+                status += QStringLiteral(" (transport %1)").arg(f.transport);
             groups[{status, f.line, f.remote}] << f.sto;
         }
         for (auto it = groups.cbegin(); ok && it != groups.cend(); ++it)

@@ -6,7 +6,8 @@
 // When a fax starts, its number is dialled as the dial-out property of its owner's dial-out type
 // says (dialplan.h): the row keeps the number as typed in qdfaxnum and shows the number dialled in
 // its status text (qdqstat) while in transmission and when it failed; it goes out on the line it
-// asked for when that line sends, else on the first line that sends (qdline). A property that
+// asked for when that line sends, else on the first line that sends (qdline); an SMS goes by the
+// transport of its property (named in the status text) and keeps its line. A property that
 // sends through a remote server records that server in qdremote instead (nothing is forwarded:
 // the simulated line finishes the fax as it would any other).
 // The rows are written on a database worker, every step that is due in one transaction, one batch

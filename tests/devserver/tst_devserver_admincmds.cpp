@@ -272,6 +272,12 @@ void TestDevserverAdminCmds::lineDialsByProperty()
     // through the remote server.
     QVERIFY(submit(QStringLiteral("lucia"), {"051 234 5699", "0511111111"}, QStringLiteral("Linea 2")));
     QVERIFY(submit(QStringLiteral("mario"), {"02 1234 5678"}, QStringLiteral("Linea 3")));
+    // An SMS by the GSM property (the number with the country code), on a number that fails.
+    WireClient sms;
+    QVERIFY(sms.connectTo(f.port()) && sms.login(QStringLiteral("lucia"), QStringLiteral("lucia")));
+    QVERIFY(sms.command(layoutQ(QStringLiteral("dest"), {"335 12345 99", "", "", "", "0"})).ok);
+    QVERIFY(sms.command(layoutQ(QStringLiteral("comment"), {QStringLiteral("Ciao")})).ok);
+    QVERIFY(sms.command(QStringLiteral("smsstart")).ok);
     const auto row = [&f](const char *number, const char *column) {
         return f.value(QStringLiteral("select %1 from qdhistory where qdfaxnum = ?").arg(QLatin1String(column)),
                        {QString::fromLatin1(number)})
@@ -285,6 +291,9 @@ void TestDevserverAdminCmds::lineDialsByProperty()
     QCOMPARE(row("051 234 5699", "qdline"), QStringLiteral("Linea 1"));
     QCOMPARE(row("0511111111", "qdline"), QStringLiteral("Linea 1"));
     QCOMPARE(row("0511111111", "qdremote"), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(row("335 12345 99", "qdstat"), QStringLiteral("F"), 20000);
+    QCOMPARE(row("335 12345 99", "qdqstat"), QStringLiteral("Nessuna risposta dal numero chiamato: +393351234599"));
+    QCOMPARE(row("335 12345 99", "qdline"), QString());
     // The remote server's fax records it and keeps its line.
     QCOMPARE(row("02 1234 5678", "qdremote"), QStringLiteral("MILANO"));
     QCOMPARE(row("02 1234 5678", "qdline"), QStringLiteral("Linea 3"));
