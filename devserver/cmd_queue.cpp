@@ -42,25 +42,13 @@ QString stateText(const QString &stat)
     return stat;
 }
 
-// Runs sql, prepared, with binds; false (with the database's error noted) on failure.
-bool run(Database &db, QSqlQuery &q, const QString &sql, const QVariantList &binds)
-{
-    q.prepare(sql);
-    for (const QVariant &b : binds)
-        q.addBindValue(b);
-    if (q.exec())
-        return true;
-    db.setLastError(q.lastError().text());
-    return false;
-}
-
 // The text lines at the head of the listing: server, reference time, lines, jobs.
 QStringList headLines(Database &db, const QString &serverName, const QDateTime &reference)
 {
     QStringList out{listingLine(u'T', QStringLiteral("Server %1").arg(serverName)),
                     listingLine(u'T', QStringLiteral("Situazione al %1").arg(reference.toString(StoredDateTimeFormat)))};
     QSqlQuery q(db.db());
-    if (run(db, q,
+    if (execBound(db, q,
             QStringLiteral("select L.qdname, L.qdout, (select count(*) from qdhistory H where H.qdstat = 'T' and "
                            "H.qdline = L.qdname) from qdlines L order by L.qdname"),
             {})) {
@@ -85,7 +73,7 @@ Answer abortRow(Database &db, const FaxRow &row)
     Transaction t(db);
     QSqlQuery q(db.db());
     if (!t.ok()
-        || !run(db, q,
+        || !execBound(db, q,
                 QStringLiteral("update qdhistory set qdstat = 'A', qdqstat = ?, qddatelast = ?, qdtimelast = ? "
                                "where qdsto = ? and qdstat in ('Q', 'P', 'T')"),
                 {QStringLiteral("Annullato dall'utente"), storedDate(now), storedTime(now), row.sto()}))
@@ -107,7 +95,7 @@ Answer reschedule(Database &db, const FaxRow &row, const QDateTime &requested, i
     Transaction t(db);
     QSqlQuery q(db.db());
     if (!t.ok()
-        || !run(db, q,
+        || !execBound(db, q,
                 QStringLiteral("update qdhistory set qdcron = ?, qddatelast = ?, qdtimelast = ? "
                                "where qdsto = ? and qdstat = 'Q'"),
                 {priority, requested.isValid() ? storedDate(requested) : QString(""),
@@ -165,7 +153,7 @@ void qstatus(Session &s, const QString &)
         const VisibleScope scope = visibleScope(user);
         QSqlQuery q(db.db());
         q.setForwardOnly(true);
-        if (!run(db, q,
+        if (!execBound(db, q,
                  QStringLiteral("select H.qdsto, H.qduser, H.qdfaxnum, H.qdcron, H.qdstat, D.qdwhen from qdhistory H "
                                 "left join qdsrvdefer D on D.qdsto = H.qdsto "
                                 "where H.qdstat in ('Q', 'P', 'T') and %1 order by H.qdsto")
@@ -251,7 +239,7 @@ void qadjust(Session &s, const QString &)
         {
             QSqlQuery q(db.db());
             q.setForwardOnly(true);
-            if (!run(db, q,
+            if (!execBound(db, q,
                      QStringLiteral("select qdsto, qdstat from qdhistory where qdstat in ('Q', 'P', 'L', 'T') "
                                     "order by qdsto"),
                      {}))
@@ -270,7 +258,7 @@ void qadjust(Session &s, const QString &)
         bool ok = t.ok();
         for (const auto &[sto, stat] : std::as_const(stuck))
             ok = ok
-                 && run(db, q,
+                 && execBound(db, q,
                         QStringLiteral("update qdhistory set qdstat = 'Q', qdqstat = ? where qdsto = ? and qdstat = ?"),
                         {Queued, sto, stat});
         if (!ok || !db.bumpCounter() || !t.commit())

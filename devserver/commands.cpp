@@ -80,6 +80,10 @@ const QHash<QString, Entry> &table()
         {QStringLiteral("cvstore"), {cvstore, true}},
         {QStringLiteral("cvretrieve"), {cvretrieve, true}},
         {QStringLiteral("cvdelete"), {cvdelete, true}},
+        {QStringLiteral("numtestnew"), {numtestnew, true}},
+        {QStringLiteral("dialtest"), {dialtest, true}},
+        {QStringLiteral("dialtestnew"), {dialtestnew, true}},
+        {QStringLiteral("qderrorcli"), {qderrorcli, true}},
     };
     return t;
 }
@@ -91,9 +95,8 @@ const QStringList &unsupported()
     static const QStringList list = {
         QStringLiteral("qdliststart"), QStringLiteral("qdlistpush"), QStringLiteral("qdexpxmllist"),
         QStringLiteral("qdexphtmllist"), QStringLiteral("qdexpxml"), QStringLiteral("qdexphtml"),
-        QStringLiteral("qdexphtmltpl"), QStringLiteral("qdimpxml"), QStringLiteral("dialtest"), QStringLiteral("dialtestnew"),
-        QStringLiteral("numtestnew"), QStringLiteral("qdsrvgetini"), QStringLiteral("qdsrvputini"),
-        QStringLiteral("reboot"), QStringLiteral("qderrorcli"), QStringLiteral("qdquslist"),
+        QStringLiteral("qdexphtmltpl"), QStringLiteral("qdimpxml"), QStringLiteral("qdsrvgetini"),
+        QStringLiteral("qdsrvputini"), QStringLiteral("reboot"), QStringLiteral("qdquslist"),
         QStringLiteral("qdqusstore"),
         QStringLiteral("qdqusinst"), QStringLiteral("qdqusdeinst"), QStringLiteral("qdqusdel"),
         QStringLiteral("qdqustest")};

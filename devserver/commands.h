@@ -136,6 +136,12 @@ void qdwksopdel(Session &, const QString &);
 void cvstore(Session &, const QString &);
 void cvretrieve(Session &, const QString &);
 void cvdelete(Session &, const QString &);
+// The administrator's routing tests (cmd_routingtests.cpp) and client notices for the event log
+// (cmd_errorcli.cpp)
+void numtestnew(Session &, const QString &);
+void dialtest(Session &, const QString &);
+void dialtestnew(Session &, const QString &);
+void qderrorcli(Session &, const QString &);
 } // namespace handlers
 
 } // namespace qdserver

@@ -68,7 +68,9 @@ bool fillTables(Database &db, quint16 port, QString *error)
                               QString::fromUtf8(u.name), name + QStringLiteral("@demo.qdmx.invalid"), QString(),
                               QString::fromLatin1(u.group) == QLatin1String("VEN") ? QStringLiteral("vendite") : QString(),
                               QStringLiteral("F"), QString(), QString::fromLatin1(u.deldeny),
-                              QString::fromLatin1(u.moddeny), QStringLiteral("STD")};
+                              QString::fromLatin1(u.moddeny),
+                              // The technical department's users dial by its (economy) type.
+                              QString::fromLatin1(u.group) == QLatin1String("TEC") ? QString() : QStringLiteral("STD")};
     }
     const auto s = [](const char *t) { return QVariant(QString::fromUtf8(t)); };
     return insertRows(db, "qdusers",
@@ -100,11 +102,16 @@ bool fillTables(Database &db, quint16 port, QString *error)
                       {{s("stampa_ufficio")}, {s("stampa_amministrazione")}, {s("laser_magazzino")},
                        {s("colori_direzione")}, {s("archivio:pdf")}, {s("mail:smtp")}},
                       error)
+        // Patterns: one sender's faxes to a user before anything else, the bank's to the
+        // administration with the standard rule, whatever arrives on the receive-only line to the
+        // sales rule and on to Milan, and one switched off.
         && insertRows(db, "qdpattern",
                       "qdpattern,qdfirstcheck,qdactive,qdpri,qdregmdm,qdregext,qduser,qdrule,qdremote,qdregrem",
                       {{s("Acme"), s("S"), s("S"), s("50"), s(""), s("0212345678"), s("mario"), s(""), s(""), s("")},
                        {s("Banca"), s("N"), s("S"), s("20"), s(""), s("045800*"), s("anna"), s("qdmx"), s(""), s("")},
-                       {s("Da Milano"), s("N"), s("N"), s("10"), s("ttyS1"), s("*"), s(""), s(""), s("MILANO"), s("MILANO")}},
+                       {s("Da Milano"), s("N"), s("N"), s("10"), s("ttyS1"), s("*"), s(""), s(""), s("MILANO"), s("MILANO")},
+                       {s("Linea ricezione"), s("N"), s("S"), s("5"), s("ttyS1"), s("*"), s(""), s("vendite"), s("MILANO"), s("")},
+                       {s("Notturno"), s("S"), s("S"), s("1"), s("Linea ?"), s("0?1*"), s(""), s("notte"), s(""), s("")}},
                       error)
         && insertRows(db, "qdlines", "qdname,qddescr,qdline,qdin,qdout",
                       {{s("Linea 1"), s("Centralino principale"), s("ttyS0"), s("S"), s("S")},
@@ -112,11 +119,17 @@ bool fillTables(Database &db, quint16 port, QString *error)
                        {s("Linea 3"), s("Solo invio"), s("ttyS2"), s("N"), s("S")}}, error)
         && insertRows(db, "qdtydial", "qdtydial,qddescr",
                       {{s("STD"), s("Standard")}, {s("ECO"), s("Tariffa economica")}}, error)
+        // Dial-out: the outside line "0" in front of every number, international numbers with it,
+        // SMS by the GSM modem with the country code; the economy type through a cheaper carrier
+        // and to Milan through the Milan office.
         && insertRows(db, "qddialout", "qdname,qddescr,qdpattern,qdvalue,qdpri,qdflagrem,qdtydial",
-                      {{s("Esterna"), s("Prefisso per la linea esterna"), s("0*"), s("0"), s("10"), s("F"), s("STD")},
-                       {s("Internazionale"), s("Chiamate internazionali"), s("00*"), s("0"), s("20"), s("F"), s("STD")},
-                       {s("SMS gateway"), s("Invio SMS dal modem GSM"), s("SMS:3*"), s("GSM:modem1"), s("30"), s("F"), s("STD")},
-                       {s("Via Milano"), s("Inoltro tramite la sede di Milano"), s("02*"), s("MILANO"), s("5"), s("T"), s("ECO")}},
+                      {{s("Esterna"), s("Prefisso per la linea esterna"), s("0*"), s("0,$0"), s("10"), s("F"), s("STD")},
+                       {s("Internazionale"), s("Chiamate internazionali"), s("00*"), s("0,00*"), s("20"), s("F"), s("STD")},
+                       {s("SMS gateway"), s("Invio SMS dal modem GSM"), s("SMS:3*"), s("GSM:+39$0"), s("30"), s("F"), s("STD")},
+                       {s("SMS estero"), s("SMS a numeri esteri"), s("SMS:00*"), s("GSM:+*"), s("40"), s("F"), s("STD")},
+                       {s("Via Milano"), s("Inoltro tramite la sede di Milano"), s("02*"), s("MILANO"), s("5"), s("T"), s("ECO")},
+                       {s("Operatore economico"), s("Prefisso dell'operatore economico"), s("0*"), s("0,1055$0"), s("1"), s("F"), s("ECO")},
+                       {s("SMS economico"), s("SMS dal modem GSM"), s("SMS:*"), s("GSM:$0"), s("1"), s("F"), s("ECO")}},
                       error)
         && insertRows(db, "qdremote",
                       "qdremote,qdaddress,qdport,qdpassin,qdpassout,qdcansubmit,qdtytimeinrem,qdtytimeinmdm,qduserin,"

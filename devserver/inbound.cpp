@@ -1,5 +1,6 @@
 #include "inbound.h"
 #include "phonebook.h"
+#include "routingtables.h"
 
 #include "demodocs.h"
 #include "history.h"
@@ -35,17 +36,24 @@ QString firstLine(Database &db)
     return {};
 }
 
-// The user a fax from `number` goes to: the destination user of the phonebook number it comes
-// from, or else of that number's contact, when one is set and is a user; otherwise `user`.
-QString routedUser(Database &db, const QString &number, const QString &user)
+// Where a fax from `number` arriving on `line` goes: the user and remote server of the pattern that
+// recognises it; without a user from a pattern, the destination user of the phonebook for the
+// number; else `user`.
+bool routed(Database &db, const QString &number, const QString &line, const QString &user, QString *toUser,
+            QString *toRemote)
 {
-    for (const NumberContact &c : contactsForNumber(db, number)) {
-        for (const QString &destination : {c.numberUser, c.contactUser}) {
-            if (!destination.isEmpty() && destination != QLatin1String("PROPR") && db.user(destination))
-                return destination;
-        }
-    }
-    return user;
+    std::optional<IncomingPattern> pattern;
+    if (!matchIncoming(db, number, line, QString(), &pattern))
+        return false;
+    *toUser = pattern && !pattern->user.isEmpty() && pattern->user != QLatin1String("PROPR") && db.user(pattern->user)
+                  ? pattern->user
+                  : QString();
+    *toRemote = pattern ? pattern->forwardTo : QString();
+    if (toUser->isEmpty())
+        *toUser = destinationUser(db, number);
+    if (toUser->isEmpty())
+        *toUser = user;
+    return true;
 }
 
 } // namespace
@@ -83,7 +91,12 @@ bool storeInboundFax(Database &db, const Spool &spool, const InboundFax &fax, qi
         *error = QStringLiteral("unknown user: ") + fax.user;
         return false;
     }
-    const QString user = routedUser(db, fax.number, fax.user);
+    const QString line = firstLine(db);
+    QString user, remote;
+    if (!routed(db, fax.number, line, fax.user, &user, &remote)) {
+        *error = db.lastError();
+        return false;
+    }
     Transaction idTx(db);
     const qint64 sto = idTx.ok() ? db.nextFaxId() : -1;
     if (sto <= 0 || !idTx.commit()) {
@@ -105,7 +118,8 @@ bool storeInboundFax(Database &db, const Spool &spool, const InboundFax &fax, qi
         {QStringLiteral("qdstat"), QStringLiteral("R")}, {QStringLiteral("qdtysend"), QStringLiteral("F")},
         {QStringLiteral("qddatelast"), date}, {QStringLiteral("qdtimelast"), time},
         {QStringLiteral("qdqpag"), info.pages}, {QStringLiteral("qdqtpag"), info.pages},
-        {QStringLiteral("qdfaxnum"), fax.number}, {QStringLiteral("qdline"), firstLine(db)},
+        {QStringLiteral("qdfaxnum"), fax.number}, {QStringLiteral("qdline"), line},
+        {QStringLiteral("qdremote"), remote},
         {QStringLiteral("qdqsig"), 14400}, {QStringLiteral("qdqplength"), info.length},
         {QStringLiteral("qdqpwidth"), info.width}, {QStringLiteral("qdqpres"), info.xres},
         {QStringLiteral("qdspool"), path}};

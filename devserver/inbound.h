@@ -1,7 +1,9 @@
 // Received faxes made up for the demo: a TIFF in the spool and a received, not yet seen row in
 // the current section, which moves the change counter (kept in the database, so a separate
-// injecting process moves it too). A fax whose sender's number is in the phonebook with a
-// destination user (on the number, else on its contact) goes to that user.
+// injecting process moves it too). The sender's number is the fax's identification: a pattern
+// that recognises it on the receiving line assigns the fax to its user and records the remote
+// server it names; otherwise a fax whose sender's number is in the phonebook with a destination
+// user (on the number, else on its contact) goes to that user.
 #pragma once
 
 #include "tiffpages.h"

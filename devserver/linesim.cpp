@@ -3,6 +3,9 @@
 #include "dbworkers.h"
 #include "history.h"
 #include "loopwatch.h"
+#include "routingtables.h"
+
+#include <QMap>
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -28,15 +31,55 @@ qint64 nowMs()
 // Prepares and runs a statement whose text has "%1" for the marks of the ids, bound after binds.
 bool execOver(Database &db, QSqlQuery &q, const QString &sql, const QVariantList &binds, const QList<qint64> &ids)
 {
-    q.prepare(sql.arg(QStringList(ids.size(), QStringLiteral("?")).join(QLatin1Char(','))));
-    for (const QVariant &b : binds)
-        q.addBindValue(b);
+    QVariantList all = binds;
     for (qint64 id : ids)
-        q.addBindValue(id);
-    if (q.exec())
+        all << id;
+    return execBound(db, q, sql.arg(QStringList(ids.size(), QStringLiteral("?")).join(QLatin1Char(','))), all);
+}
+
+// A fax on the line and how it is dialled.
+struct Dialled {
+    qint64 sto = 0;
+    QString typed;     // qdfaxnum, as the user typed it
+    QString number;    // what the line dials
+    QString transport; // SMS: what sends it
+    QString remote;    // the remote server that sends it instead, or empty
+    QString line;      // the line it goes out on
+};
+
+// The faxes among ids that are in the state, each dialled by the dial-out property of its owner's
+// type. A fax already handed to a remote server stays with it.
+bool dialled(Database &db, const QString &state, const QList<qint64> &ids, QList<Dialled> *out)
+{
+    QSqlQuery q(db.db());
+    if (!execOver(db, q,
+                  QStringLiteral("select qdsto, qdfaxnum, qduser, qdtysend, qdremote, qdline from qdhistory "
+                                 "where qdstat = ? and qdsto in (%1)"),
+                  {state}, ids))
+        return false;
+    struct Row {
+        qint64 sto;
+        QString number, user, kind, remote, line;
+    };
+    QList<Row> rows;
+    while (q.next())
+        rows << Row{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                    q.value(4).toString(), q.value(5).toString()};
+    q.finish();
+    if (rows.isEmpty())
         return true;
-    db.setLastError(q.lastError().text());
-    return false;
+    DialPlanner planner(db);
+    if (!planner.load())
+        return false;
+    for (const Row &r : std::as_const(rows)) {
+        const bool sms = r.kind == QLatin1String("S");
+        const DialPlan plan = planner.plan(r.user, r.number, sms ? Medium::Sms : Medium::Fax);
+        const QString remote = r.remote.isEmpty() ? plan.remote : r.remote;
+        // A fax takes a modem line; an SMS goes by its transport, a remote fax by the remote.
+        *out << Dialled{r.sto, r.number, plan.dialled, plan.transport, remote,
+                        remote.isEmpty() && !sms ? sendingLine(planner.lines(), r.line) : r.line};
+    }
+    return true;
 }
 
 } // namespace
@@ -189,47 +232,66 @@ bool LineSimulator::writeSteps(Database &db, const QList<Step> &steps, QList<qin
         if (step.deferred)
             deferred << step.sto;
     }
-    // A handful of statements for the whole batch, whatever its size. A fax deleted, archived or
-    // changed meanwhile is not in the state its step expects: the line leaves it alone.
+    // A few statements for the whole batch (one for each way faxes go out), whatever its size. A
+    // fax deleted, archived or changed meanwhile is not in the state its step expects: the line
+    // leaves it alone.
     QList<qint64> sent, failed;
     const QDateTime now = QDateTime::currentDateTime();
     Transaction t(db);
     bool ok = t.ok();
     if (ok && !toStart.isEmpty()) {
         QSqlQuery q(db.db());
-        ok = execOver(db, q, QStringLiteral("select qdsto from qdhistory where qdstat = 'Q' and qdsto in (%1)"), {},
-                      toStart);
-        while (ok && q.next())
-            *started << q.value(0).toLongLong();
+        QList<Dialled> faxes;
+        ok = dialled(db, QStringLiteral("Q"), toStart, &faxes);
+        // Faxes that go out the same way are written together.
+        QMap<std::tuple<QString, QString, QString>, QList<qint64>> groups;
+        for (const Dialled &f : std::as_const(faxes)) {
+            *started << f.sto;
+            QString status = f.remote.isEmpty()
+                                 ? QStringLiteral("In trasmissione, numero composto: ") + f.number
+                                 : QStringLiteral("In trasmissione tramite il server remoto ") + f.remote;
+            if (f.remote.isEmpty() && !f.transport.isEmpty())
+                status += QStringLiteral(" (transport %1)").arg(f.transport);
+            groups[{status, f.line, f.remote}] << f.sto;
+        }
+        for (auto it = groups.cbegin(); ok && it != groups.cend(); ++it)
+            ok = execOver(db, q,
+                          QStringLiteral("update qdhistory set qdstat = 'T', qdqstat = ?, qdline = ?, qdremote = ?, "
+                                         "qdqtries = qdqtries + 1, qdqdial = 1 where qdstat = 'Q' and qdsto in (%1)"),
+                          {notNull(std::get<0>(it.key())), notNull(std::get<1>(it.key())), notNull(std::get<2>(it.key()))},
+                          it.value());
         ok = ok
-             && (started->isEmpty()
-                 || execOver(db, q,
-                             QStringLiteral("update qdhistory set qdstat = 'T', qdqstat = ?, qdqtries = qdqtries + 1, "
-                                            "qdqdial = 1 where qdstat = 'Q' and qdsto in (%1)"),
-                             {QStringLiteral("In trasmissione")}, *started))
              && (deferred.isEmpty()
                  || execOver(db, q, QStringLiteral("delete from qdsrvdefer where qdsto in (%1)"), {}, deferred));
     }
     if (ok && !toFinish.isEmpty()) {
         QSqlQuery q(db.db());
-        ok = execOver(db, q,
-                      QStringLiteral("select qdsto, qdfaxnum from qdhistory where qdstat = 'T' and qdsto in (%1)"), {},
-                      toFinish);
-        while (ok && q.next())
-            (failingNumber(q.value(1).toString()) ? failed : sent) << q.value(0).toLongLong();
+        QList<Dialled> faxes;
+        ok = dialled(db, QStringLiteral("T"), toFinish, &faxes);
+        QMap<QString, QList<qint64>> failures;   // by their status text
+        for (const Dialled &f : std::as_const(faxes)) {
+            if (!failingNumber(f.typed)) {
+                sent << f.sto;
+                continue;
+            }
+            failed << f.sto;
+            failures[QStringLiteral("Nessuna risposta dal numero chiamato")
+                     + (f.remote.isEmpty() ? QStringLiteral(": ") + f.number
+                                           : QStringLiteral(" (server remoto %1)").arg(f.remote))]
+                << f.sto;
+        }
         ok = ok
              && (sent.isEmpty()
                  || execOver(db, q,
                              QStringLiteral("update qdhistory set qdstat = 'S', qdqstat = ?, qddatelast = ?, "
                                             "qdtimelast = ?, qdqtpag = qdqpag, qdqsig = 14400 "
                                             "where qdstat = 'T' and qdsto in (%1)"),
-                             {QStringLiteral(""), storedDate(now), storedTime(now)}, sent))
-             && (failed.isEmpty()
-                 || execOver(db, q,
-                             QStringLiteral("update qdhistory set qdstat = 'F', qdqstat = ?, qddatelast = ?, "
-                                            "qdtimelast = ?, qdqtpag = 0 where qdstat = 'T' and qdsto in (%1)"),
-                             {QStringLiteral("Nessuna risposta dal numero chiamato"), storedDate(now), storedTime(now)},
-                             failed));
+                             {QStringLiteral(""), storedDate(now), storedTime(now)}, sent));
+        for (auto it = failures.cbegin(); ok && it != failures.cend(); ++it)
+            ok = execOver(db, q,
+                          QStringLiteral("update qdhistory set qdstat = 'F', qdqstat = ?, qddatelast = ?, "
+                                         "qdtimelast = ?, qdqtpag = 0 where qdstat = 'T' and qdsto in (%1)"),
+                          {it.key(), storedDate(now), storedTime(now)}, it.value());
     }
     const bool changed = !started->isEmpty() || !sent.isEmpty() || !failed.isEmpty();
     if (!ok || (changed && !db.bumpCounter()) || !t.commit()) {

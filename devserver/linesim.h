@@ -3,6 +3,13 @@
 // digits end in "99", failed ("F", with the reason in qdqstat). A requested sending time in the
 // future is waited for before the first step, however far ahead it is, and is kept in the
 // database so that a restarted server still keeps it. Every step moves the change counter.
+// When a fax starts, its number is dialled as the dial-out property of its owner's dial-out type
+// says (dialplan.h): the row keeps the number as typed in qdfaxnum and shows the number dialled in
+// its status text (qdqstat) while in transmission and when it failed; it goes out on the line it
+// asked for when that line sends, else on the first line that sends (qdline); an SMS goes by the
+// transport of its property (named in the status text) and keeps its line. A property that
+// sends through a remote server records that server in qdremote instead (nothing is forwarded:
+// the simulated line finishes the fax as it would any other).
 // The rows are written on a database worker, every step that is due in one transaction, one batch
 // at a time; the timers and the queue of steps stay on the event loop.
 #pragma once

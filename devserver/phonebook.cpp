@@ -23,6 +23,17 @@ QList<NumberContact> contactsForNumber(Database &db, const QString &number)
     return out;
 }
 
+QString destinationUser(Database &db, const QString &number)
+{
+    for (const NumberContact &c : contactsForNumber(db, number)) {
+        for (const QString &destination : {c.numberUser, c.contactUser}) {
+            if (!destination.isEmpty() && destination != QLatin1String("PROPR") && db.user(destination))
+                return destination;
+        }
+    }
+    return {};
+}
+
 QString contactNameFor(const QList<NumberContact> &contacts, const QString &owner, const QString &group)
 {
     for (const auto &[scope, who] : {std::pair{"P", owner}, std::pair{"G", group}, std::pair{"A", QStringLiteral("==")}}) {

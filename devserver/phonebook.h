@@ -20,6 +20,10 @@ struct NumberContact {
 // database failure.
 QList<NumberContact> contactsForNumber(Database &db, const QString &number);
 
+// The user that faxes from the number go to: the destination user of a phonebook row with the
+// number, else of that row's contact, when it is set and is a real user; empty when none.
+QString destinationUser(Database &db, const QString &number);
+
 // The name under which the owner (of the group) knows the number: a personal contact first,
 // then one of the department, then a company contact; empty when none.
 QString contactNameFor(const QList<NumberContact> &contacts, const QString &owner, const QString &group);

@@ -48,6 +48,7 @@ bool Server::start(QString *error)
     if (!m_spool.prepare(error) || !m_db.open(target, m_options.initSchema, error))
         return false;
     m_spool.clearTemporaryFiles();
+    m_eventLog.setPath(m_spool.eventLogPath());
     if (!m_dbWorkers.start(target, m_options.limits.databaseThreads, error))
         return false;
     m_line = std::make_unique<LineSimulator>(m_history, m_dbWorkers, m_options.lineDelayMs);
@@ -80,6 +81,9 @@ bool Server::start(QString *error)
     recover();
     if (!m_listener->listen(m_options.limits.listenBacklog, error))
         return false;
+    m_running = true;
+    m_eventLog.write(QString(), 0, QStringLiteral("server"),
+                     QStringLiteral("avviato %1 sulla porta %2").arg(m_options.name).arg(port()));
     if (m_options.inboundEverySeconds > 0) {
         m_inbound = new QTimer(this);
         connect(m_inbound, &QTimer::timeout, this, &Server::injectPeriodic);
@@ -91,6 +95,9 @@ bool Server::start(QString *error)
 void Server::stop()
 {
     m_stopped = true;
+    if (m_running)
+        m_eventLog.write(QString(), 0, QStringLiteral("server"), QStringLiteral("fermato"));
+    m_running = false;
     if (m_inbound)
         m_inbound->stop();
     if (m_listener)

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "dbworkers.h"
+#include "eventlog.h"
 #include "history.h"
 #include "linesim.h"
 #include "loginguard.h"
@@ -55,6 +56,8 @@ public:
     Spool &spool() { return m_spool; }
     LineSimulator &line() { return *m_line; }
     LoginGuard &loginGuard() { return m_loginGuard; }
+    // The event log in the spool (log/events.log).
+    EventLog &eventLog() { return m_eventLog; }
     const Limits &limits() const { return m_options.limits; }
 
     // Runs work on a worker thread. The session reads no further command until done has run,
@@ -85,6 +88,7 @@ private:
     DatabaseWorkers m_dbWorkers;
     History m_history{m_db};
     Spool m_spool;
+    EventLog m_eventLog;
     std::unique_ptr<LineSimulator> m_line;
     LoginGuard m_loginGuard{m_options.limits.loginDelayMs, m_options.limits.maxLoginDelayMs};
     QThreadPool m_renderPool;
@@ -96,6 +100,7 @@ private:
     int m_inboundTurn = 0;
     bool m_inboundBusy = false;
     bool m_stopped = false;         // what work hands back after stop() is dropped
+    bool m_running = false;         // listening since start(), until stop()
 };
 
 } // namespace qdserver

@@ -341,4 +341,15 @@ bool Transaction::commit()
     return false;
 }
 
+bool execBound(Database &db, QSqlQuery &q, const QString &sql, const QVariantList &binds)
+{
+    q.prepare(sql);
+    for (const QVariant &b : binds)
+        q.addBindValue(b);
+    if (q.exec())
+        return true;
+    db.setLastError(q.lastError().text());
+    return false;
+}
+
 } // namespace qdserver

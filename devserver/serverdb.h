@@ -8,9 +8,12 @@
 #include <QDateTime>
 #include <QHash>
 #include <QSqlDatabase>
+#include <QVariantList>
 #include <QString>
 #include <QStringList>
 #include <optional>
+
+class QSqlQuery;
 
 namespace qdserver {
 
@@ -86,6 +89,10 @@ private:
     QString m_connection;
     QString m_lastError;
 };
+
+// Prepares sql in q, binds the values in order and runs it; false (with the database's last error
+// set) on failure.
+bool execBound(Database &db, QSqlQuery &q, const QString &sql, const QVariantList &binds = {});
 
 // A write transaction. On SQLite it takes the write lock at once (BEGIN IMMEDIATE), so two
 // processes never deadlock on an upgrade from reading to writing. Rolled back unless committed.

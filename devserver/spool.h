@@ -39,6 +39,8 @@ public:
     QString packagePath(const QString &name) const;
     QString newPackageName() const;
     QString tmpDir() const;
+    // The server's event log: log/events.log.
+    QString eventLogPath() const;
 
     // A new file in tmp/, created exclusively and left open for writing; its path in *path.
     // The caller owns the returned file (nullptr on failure).

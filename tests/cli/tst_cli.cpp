@@ -113,6 +113,29 @@ private slots:
         QCOMPARE(piped.out.count(QLatin1String("2016")), 2);
     }
 
+    // The routing tests and the event log notice are for administrators only; anybody else is
+    // refused each of them, and an administrator gets the answers.
+    void administratorCommands()
+    {
+        const QStringList commands{QStringLiteral("numtestnew \"0612345\" \"linea1\" \"\""),
+                                   QStringLiteral("dialtest \"0612345\" \"FAX\""),
+                                   QStringLiteral("dialtestnew \"D\" \"ESTERNO\" \"0612345\" \"FAX\""),
+                                   QStringLiteral("qderrorcli \"2\"\"tydocu\"\"type:ORDINI ggSTO:30\"")};
+        const Run refused = Cli(QStringList{QStringLiteral("--user"), QStringLiteral("neri"), QStringLiteral("--keep-going")}
+                                    + commands,
+                                QStringLiteral("neri"));
+        QCOMPARE(refused.status, 1);
+        QCOMPARE(refused.err.count(QLatin1String("operazione riservata agli amministratori")), 4);
+        QVERIFY2(refused.out.isEmpty(), qPrintable(refused.out));
+
+        const Run allowed = Cli(QStringList{QStringLiteral("--user"), QStringLiteral("admin")} + commands,
+                                QStringLiteral("admin"));
+        QCOMPARE(allowed.status, 0);
+        QVERIFY2(allowed.out.contains(QLatin1String("Regola: qdmx")), qPrintable(allowed.out));
+        QVERIFY(allowed.out.contains(QLatin1String("Numero composto: 0612345")));
+        QVERIFY(allowed.out.contains(QLatin1String("Tipo dial-out: ESTERNO")));
+    }
+
     void passwordSources()
     {
         // A refused login: status 3, and the password never appears in what is printed.

@@ -435,7 +435,7 @@ void TestDevserverSession::unsupportedCommands_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("word");
-    QTest::newRow("dialtest") << layoutQ(QStringLiteral("dialtest"), {"0212345678", "FAX"}) << "dialtest";
+    QTest::newRow("qdsrvputini") << "qdsrvputini" << "qdsrvputini";
     QTest::newRow("qdliststart") << "qdliststart" << "qdliststart";
     QTest::newRow("qdexpxmllist") << layoutQQ(QStringLiteral("qdexpxmllist"), {"export"}) << "qdexpxmllist";
     QTest::newRow("qdsrvgetini") << "qdsrvgetini" << "qdsrvgetini";

@@ -123,9 +123,13 @@ private slots:
         // The queue answers with its lines, text lines first.
         QVERIFY(conn->QueueStatus());
         QVERIFY(conn->ReplyLines().value(0).startsWith(QLatin1Char('T')));
+        // The dial-out test answers with readable lines: no property of the administrator's (empty)
+        // dial-out type matches, so the number is dialled as typed.
+        QVERIFY(conn->DialTest(QStringLiteral("0212345678"), QStringLiteral("FAX")));
+        QVERIFY(conn->ReplyLines().contains(QStringLiteral("Numero composto: 0212345678")));
         // A command the server does not offer yet is refused with a reply that names it.
-        QVERIFY(!conn->DialTest(QStringLiteral("0212345678"), QStringLiteral("FAX")));
-        QVERIFY(conn->ReplyLines().join(u' ').contains(QLatin1String("dialtest")));
+        QVERIFY(!conn->GetServerIni());
+        QVERIFY(conn->ReplyLines().join(u' ').contains(QLatin1String("qdsrvgetini")));
         QVERIFY(conn->GetRevision());
     }
 
