@@ -107,7 +107,8 @@ TableDescriptor PatternTable(bool pre)
         {QStringLiteral("qduser"), QStringLiteral("Utente")},
         {QStringLiteral("qdrule"), QStringLiteral("Regola associata")},
     };
-    t.order = {{QStringLiteral("qdpri"), true}};
+    // Higher priorities first, as the server tries them: "10" before "9" although the column is text.
+    t.order = {{QStringLiteral("qdpri"), true, true}};
     t.condition = QStringLiteral("qdfirstcheck = ?");
     t.conditionValues = {pre ? QStringLiteral("S") : QStringLiteral("N")};
     t.minimumSize = QSize(350, 200);

@@ -540,7 +540,8 @@ void TestRules::patterns()
                                    "from qdpattern where qdpattern = 'remoto spento'")),
              QStringList{"NS|10||"});
 
-    // A pre-pattern forwarded to a remote server; priorities are ordered as the column's text.
+    // A pre-pattern forwarded to a remote server; priorities are ordered as numbers although the
+    // column keeps them as text.
     m_ui->expectExec(
         [](QDialog &dialog) {
             auto &edit = static_cast<TfmTableEdit &>(dialog);
@@ -555,7 +556,7 @@ void TestRules::patterns()
         },
         QStringLiteral("TfmPattern"));
     before.Button(QStringLiteral("sbNuovoBefore"))->click();
-    QCOMPARE(gridRows(before), (QStringList{"inoltro||9|02*|||", "acme|X|10|051 111119||rossi|"}));
+    QCOMPARE(gridRows(before), (QStringList{"acme|X|10|051 111119||rossi|", "inoltro||9|02*|||"}));
     QCOMPARE(column(QStringLiteral("select qdfirstcheck || qdremote from qdpattern where qdpattern = 'inoltro'")),
              QStringList{"Sroma"});
 
