@@ -4,7 +4,7 @@
 // from building the window to its first rows painted and the list's own reading (count and first
 // page) against the raw statements of the same count and page through the same driver; one edit
 // saved through the edit window (a stored row changed only while nobody else changed it) against
-// the raw update of the same row; how much the process grew while the window showed the table (its
+// the raw update of the same row (the same columns written); how much the process grew while the window showed the table (its
 // first and last screens), which must not depend on the table's size.
 //   bench_admin [sqlite|postgres|both]
 #include "benchutil.h"
@@ -12,13 +12,16 @@
 #include "phonebookgen.h"
 #include "rowgridview.h"
 #include "tablepagemodel.h"
+#include "tableregistry.h"
 #include "tfmtableedit.h"
 #include "tfmtablelist.h"
-#include "admintables.h"
+#include "dialtables.h"
+#include "usertables.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QLineEdit>
+#include <QSqlQuery>
 
 #include <cstdio>
 
@@ -116,14 +119,25 @@ Figures Measure(const TestDatabase &fixture, const Table &table)
         edit.Save();
         return Ms(t);
     });
-    const QString update = QStringLiteral("update %1 set %2 = ? where %3 = ?")
-                               .arg(table.descriptor.table, table.column, table.descriptor.rowsQuery().columns.first());
+    // The raw update writes what the window writes: every column of the row but its key.
+    const qddb::TableDef *def = qddb::findTable(table.descriptor.table);
+    QStringList sets;
+    QVariantList values;
+    for (const QString &column : def->columns) {
+        if (def->keyColumns.contains(column))
+            continue;
+        sets << column + QStringLiteral(" = ?");
+        values << (def->isInteger(column) ? QVariant(0) : QVariant(QStringLiteral("x")));
+    }
+    const QString update = QStringLiteral("update %1 set %2 where %3 = ?")
+                               .arg(def->name, sets.join(QStringLiteral(", ")), def->keyColumns.first());
     f.rawUpdate = Best(5, [&] {
         QSqlQuery q(dm.ODBCqdmx.db);
         QElapsedTimer t;
         t.start();
         q.prepare(update);
-        q.addBindValue(QStringLiteral("Grezzo %1").arg(++round));
+        for (const QVariant &v : values)
+            q.addBindValue(v);
         q.addBindValue(table.key);
         return q.exec() && q.numRowsAffected() == 1 ? Ms(t) : 1e9;
     });
@@ -142,9 +156,16 @@ Figures Measure(const TestDatabase &fixture, const Table &table)
         return Ms(t);
     });
     const qddb::TableRowsQuery query = table.descriptor.rowsQuery();
+    // The same order, a priority kept as text ordered as a number.
     QStringList order;
-    for (const qddb::SortColumn &s : query.order)
-        order << s.column + (s.descending ? QStringLiteral(" desc") : QString());
+    for (const qddb::SortColumn &s : query.order) {
+        const QString direction = s.descending ? QStringLiteral(" desc") : QString();
+        if (s.number)
+            order << QStringLiteral("length(trim(%1))").arg(s.column) + direction
+                  << QStringLiteral("trim(%1)").arg(s.column) + direction;
+        else
+            order << s.column + direction;
+    }
     order << query.columns.first();
     const QString where = query.condition.isEmpty() ? QString() : QStringLiteral(" where ") + query.condition;
     const QString count = QStringLiteral("select count(*) from ") + query.table + where;
@@ -192,7 +213,7 @@ bool Run(const char *backend)
     const QList<Table> tables{
         {"users", qdadmin::UsersTable(), QStringLiteral("utente005000"), QStringLiteral("dbeNome"),
          QStringLiteral("qdname")},
-        {"dial-out properties", qdadmin::DialoutTable(false), QStringLiteral("prop025001"),
+        {"dial-out properties", qdadmin::DialoutTable(qdadmin::DialoutKind::Fax), QStringLiteral("prop025001"),
          QStringLiteral("dbeDescr"), QStringLiteral("qddescr")},
     };
     bool ok = true;

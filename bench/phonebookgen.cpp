@@ -6,14 +6,23 @@
 
 namespace qdbench {
 
-QStringList GenerateStatements(bool postgres, int first, int last)
+QString SeriesClause(bool postgres, int first, int last)
 {
-    const QString series = postgres
+    return postgres
         ? QStringLiteral(" from generate_series(%1, %2) as n(i)").arg(first).arg(last - 1)
         : QStringLiteral(" from (with recursive s(i) as (select %1 union all select i + 1 from s where i < %2) "
                          "select i from s) as n").arg(first).arg(last - 1);
-    const QString padded = postgres ? QStringLiteral("lpad(cast(i as text), 6, '0')")
-                                    : QStringLiteral("printf('%06d', i)");
+}
+
+QString PaddedNumber(bool postgres)
+{
+    return postgres ? QStringLiteral("lpad(cast(i as text), 6, '0')") : QStringLiteral("printf('%06d', i)");
+}
+
+QStringList GenerateStatements(bool postgres, int first, int last)
+{
+    const QString series = SeriesClause(postgres, first, last);
+    const QString padded = PaddedNumber(postgres);
     const QString name = QStringLiteral("'Contatto ' || ") + padded;
     const QString tyown = QStringLiteral("case i % 3 when 0 then 'A' when 1 then 'G' else 'P' end");
     const QString owner = QStringLiteral(

@@ -10,6 +10,11 @@
 
 namespace qdbench {
 
+// " from <rows i = first..last-1>" for an insert ... select over generated numbers.
+QString SeriesClause(bool postgres, int first, int last);
+// The expression of i written with six digits ("000042").
+QString PaddedNumber(bool postgres);
+
 // Contacts first..last-1 ("Contatto 000000" ...) and their numbers, generated in the database
 // itself: a third each of company, department and personal contacts over the seed's departments
 // and users; two outgoing numbers a contact and a third for every other one (2.5 a contact).
