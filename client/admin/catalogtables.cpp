@@ -1,5 +1,6 @@
 #include "catalogtables.h"
 
+#include "adminfields.h"
 #include "dmdb.h"
 #include "keyedtable.h"
 #include "lookups.h"
@@ -14,24 +15,6 @@ namespace {
 const QString ConfirmCaption = QStringLiteral("CONFERMA");
 // The level of the notice the server's event log gets for a confirmed deletion period.
 constexpr int NoticeLevel = 2;
-
-qddb::LookupList timeTypes(TDmDB &dm)
-{
-    return qddb::LoadTimeTypes(dm.ODBCqdmx);
-}
-
-EditField text(const char *name, const char *caption, const char *column)
-{
-    return EditField{QLatin1String(name), QString::fromUtf8(caption), QLatin1String(column)};
-}
-
-// A number of days, 0 to 1000 on its up-down; written as an integer.
-EditField days(const char *name, const char *caption, const char *column)
-{
-    EditField field{QLatin1String(name), QString::fromUtf8(caption), QLatin1String(column), FieldKind::Number};
-    field.maximum = 1000;
-    return field;
-}
 
 // The question asked before faxes of `subject` ("questo catalogo") are deleted after `days`.
 QString DeletionQuestion(const QString &subject, int days)
@@ -115,10 +98,10 @@ TableDescriptor DocTypesTable()
     t.editCaption = QStringLiteral("Tabella Catalogo");
     EditField type{QStringLiteral("cbTipoSTO"), QStringLiteral("Storicizzazione:"), QStringLiteral("qdtytime"),
                    FieldKind::Lookup};
-    type.lookup = timeTypes;
+    type.lookup = lookup::TimeTypes;
     t.fields = {
-        text("dbeType", "Catalogo:", "qdtype"),
-        text("dbeDescrizione", "Descrizione:", "qddesc"),
+        Field("dbeType", "Catalogo:", "qdtype"),
+        Field("dbeDescrizione", "Descrizione:", "qddesc"),
         type,
     };
     t.required = {QStringLiteral("dbeType")};
@@ -156,10 +139,10 @@ TableDescriptor TimeTypesTable()
     t.editName = QStringLiteral("TfmTyTime");
     t.editCaption = QStringLiteral("Tabella Storicizzazione");
     t.fields = {
-        text("dbeTipo", "Storicizzazione:", "qdtytime"),
-        text("dbeDescrizione", "Descrizione:", "qddesc"),
-        days("eGGsto", "Giorni storicizzazione:", "qddaytosto"),
-        days("eGGcanc", "Giorni eliminazione:", "qddaytodel"),
+        Field("dbeTipo", "Storicizzazione:", "qdtytime"),
+        Field("dbeDescrizione", "Descrizione:", "qddesc"),
+        NumberField("eGGsto", "Giorni storicizzazione:", "qddaytosto", 1000),
+        NumberField("eGGcanc", "Giorni eliminazione:", "qddaytodel", 1000),
     };
     t.required = {QStringLiteral("dbeTipo")};
     t.requiredMessage = QStringLiteral("Campo Tipo obbligatorio");

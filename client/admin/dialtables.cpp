@@ -1,5 +1,6 @@
 #include "dialtables.h"
 
+#include "adminfields.h"
 #include "dmdb.h"
 #include "lookups.h"
 #include "tableregistry.h"
@@ -16,11 +17,6 @@
 namespace qdadmin {
 
 namespace {
-
-EditField text(const char *name, const char *caption, const char *column = "")
-{
-    return EditField{QLatin1String(name), QString::fromUtf8(caption), QLatin1String(column)};
-}
 
 EditField lineCheck(const char *name, const char *caption, const char *column)
 {
@@ -133,9 +129,9 @@ TableDescriptor LinesTable()
     t.editName = QStringLiteral("TfmLines");
     t.editCaption = QStringLiteral("Tabella Linee");
     t.fields = {
-        text("dbeNome", "Nome:", "qdname"),
-        text("dbeDescrizione", "Descrizione:", "qddescr"),
-        text("dbeLine", "Linea:", "qdline"),
+        Field("dbeNome", "Nome:", "qdname"),
+        Field("dbeDescrizione", "Descrizione:", "qddescr"),
+        Field("dbeLine", "Linea:", "qdline"),
         lineCheck("cbxIN", "IN", "qdin"),
         lineCheck("cbxOUT", "OUT", "qdout"),
     };
@@ -171,8 +167,8 @@ TableDescriptor DialTypesTable()
     t.editName = QStringLiteral("TfmTyDial");
     t.editCaption = QStringLiteral("Tabella Tipi dial-out");
     t.fields = {
-        text("dbeType", "Tipo dial-out:", "qdtydial"),
-        text("dbeDescrizione", "Descrizione:", "qddescr"),
+        Field("dbeType", "Tipo dial-out:", "qdtydial"),
+        Field("dbeDescrizione", "Descrizione:", "qddescr"),
     };
     t.modifyFocus = QStringLiteral("dbeDescrizione");
     t.required = {QStringLiteral("dbeType")};
@@ -214,18 +210,18 @@ TableDescriptor DialoutTable(DialoutKind kind)
     EditField remote{RemoteCheck, QStringLiteral("Server remoto"), QString(), FieldKind::Check};
     remote.module = QStringLiteral("REM");
     EditField server{RemoteServer, QStringLiteral("Server remoto:"), QString(), FieldKind::Lookup};
-    server.lookup = [](TDmDB &dm) { return qddb::LoadRemoteServers(dm.ODBCqdmx); };
+    server.lookup = lookup::RemoteServers;
     EditField type{QStringLiteral("cbTyDial"), QStringLiteral("Tipo:"), QStringLiteral("qdtydial"), FieldKind::Lookup};
-    type.lookup = [](TDmDB &dm) { return qddb::LoadDialTypes(dm.ODBCqdmx); };
+    type.lookup = lookup::DialTypes;
     type.module = QStringLiteral("DIA");
     t.fields = {
-        text("dbeNome", "Proprietà:", "qdname"),
-        text("dbeDescr", "Descrizione:", "qddescr"),
-        text("dbePri", "Priorità:", "qdpri"),
-        text("ePattern", "Pattern:"),
-        text("eTransport", "Transport:"),
+        Field("dbeNome", "Proprietà:", "qdname"),
+        Field("dbeDescr", "Descrizione:", "qddescr"),
+        Field("dbePri", "Priorità:", "qdpri"),
+        Field("ePattern", "Pattern:"),
+        Field("eTransport", "Transport:"),
         remote,
-        text("eValore", "Valore finale:"),
+        Field("eValore", "Valore finale:"),
         server,
         type,
     };

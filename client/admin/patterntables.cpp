@@ -1,5 +1,6 @@
 #include "patterntables.h"
 
+#include "adminfields.h"
 #include "dmdb.h"
 #include "formlook.h"
 #include "lookups.h"
@@ -17,32 +18,10 @@ namespace {
 
 const QString Remote = QStringLiteral("REM");
 
-qddb::LookupList rules(TDmDB &dm)
-{
-    return qddb::LoadRules(dm.ODBCqdmx);
-}
-qddb::LookupList users(TDmDB &dm)
-{
-    return qddb::LoadUsers(dm.ODBCqdmx, dm.Scope(), true);
-}
 qddb::LookupList remoteServers(TDmDB &dm)
 {
     // The remote servers are offered only when the server has the module for them.
-    return dm.HasModule(Remote) ? qddb::LoadRemoteServers(dm.ODBCqdmx) : qddb::LookupList{};
-}
-
-EditField text(const char *name, const char *caption, const char *column)
-{
-    return EditField{QLatin1String(name), QString::fromUtf8(caption), QLatin1String(column)};
-}
-
-EditField lookup(const char *name, const char *caption, const char *column, qddb::LookupList (*load)(TDmDB &),
-                 const char *checks = "")
-{
-    EditField field{QLatin1String(name), QString::fromUtf8(caption), QLatin1String(column), FieldKind::Lookup};
-    field.lookup = load;
-    field.checkOnLeave = QLatin1String(checks);
-    return field;
+    return dm.HasModule(Remote) ? lookup::RemoteServers(dm) : qddb::LookupList{};
 }
 
 // The server a matching fax is forwarded to is chosen only while forwarding is on; off, it is
@@ -117,7 +96,7 @@ TableDescriptor PatternTable(bool pre)
 
     t.editName = QStringLiteral("TfmPattern");
     t.editCaption = QStringLiteral("Tabella Pattern");
-    EditField remoteId = lookup("cbRemotoId", "Identificazione remoto:", "qdregrem", remoteServers, "cbRegola");
+    EditField remoteId = LookupField("cbRemotoId", "Identificazione remoto:", "qdregrem", remoteServers, "cbRegola");
     remoteId.module = Remote;
     EditField active{QStringLiteral("cbxAttivo"), QStringLiteral("Attivo"), QStringLiteral("qdactive"), FieldKind::Check};
     active.checkedValue = QStringLiteral("S");
@@ -125,16 +104,16 @@ TableDescriptor PatternTable(bool pre)
     EditField forward{QStringLiteral("cbxRemoto"), QStringLiteral("Invio server remoto"), QString(), FieldKind::Check};
     forward.module = Remote;
     t.fields = {
-        text("dbePattern", "Pattern:", "qdpattern"),
-        text("dbeStId", "Identificazione stringa:", "qdregext"),
-        text("dbeStMod", "Identificazione modem:", "qdregmdm"),
+        Field("dbePattern", "Pattern:", "qdpattern"),
+        Field("dbeStId", "Identificazione stringa:", "qdregext"),
+        Field("dbeStMod", "Identificazione modem:", "qdregmdm"),
         remoteId,
-        lookup("cbUtente", "Utente:", "qduser", users),
-        text("dbePri", "Priorità:", "qdpri"),
-        lookup("cbRegola", "Regola associata:", "qdrule", rules),
+        LookupField("cbUtente", "Utente:", "qduser", lookup::Users),
+        Field("dbePri", "Priorità:", "qdpri"),
+        LookupField("cbRegola", "Regola associata:", "qdrule", lookup::Rules),
         active,
         forward,
-        lookup("cbRemoto", "Server remoto:", "qdremote", remoteServers, "cbRegola"),
+        LookupField("cbRemoto", "Server remoto:", "qdremote", remoteServers, "cbRegola"),
     };
     t.modifyFocus = QStringLiteral("dbePri");
     t.required = {QStringLiteral("dbePattern"), QStringLiteral("dbeStId"), QStringLiteral("dbePri")};

@@ -1,5 +1,6 @@
 #include "remotetable.h"
 
+#include "adminfields.h"
 #include "dmdb.h"
 #include "lookups.h"
 #include "tfmtableedit.h"
@@ -13,37 +14,12 @@ namespace {
 const QString Incoming = QStringLiteral("INGRESSO");
 const QString Outgoing = QStringLiteral("USCITA");
 
-qddb::LookupList timeTypes(TDmDB &dm)
-{
-    return qddb::LoadTimeTypes(dm.ODBCqdmx);
-}
-qddb::LookupList users(TDmDB &dm)
-{
-    return qddb::LoadUsers(dm.ODBCqdmx, dm.Scope(), true);
-}
-
-EditField field(const char *name, const char *caption, const char *column, FieldKind kind,
-                const QString &group = QString())
-{
-    EditField f{QLatin1String(name), QString::fromUtf8(caption), QLatin1String(column), kind};
-    f.group = group;
-    return f;
-}
-
 // An archiving type for the faxes received one way; offered only with the archiving module (a
 // stored row still shows and keeps its value without it).
 EditField archiving(const char *name, const char *caption, const char *column)
 {
-    EditField f = field(name, caption, column, FieldKind::Lookup);
-    f.lookup = timeTypes;
+    EditField f = LookupField(name, caption, column, lookup::TimeTypes);
     f.module = QStringLiteral("STO");
-    return f;
-}
-
-EditField number(const char *name, const char *caption, const char *column, int maximum)
-{
-    EditField f = field(name, caption, column, FieldKind::Number, Outgoing);
-    f.maximum = maximum;
     return f;
 }
 
@@ -105,30 +81,29 @@ TableDescriptor RemoteServersTable()
 
     t.editName = QStringLiteral("TfmRemote");
     t.editCaption = QStringLiteral("Tabella Server remoti");
-    EditField rule = field("cbRule", "Regola:", "qdrule", FieldKind::Lookup);
+    EditField rule = Field("cbRule", "Regola:", "qdrule", FieldKind::Lookup);
     rule.alwaysEmpty = true;
     rule.checkOnLeave = QStringLiteral("-");
-    EditField user = field("cbUtente", "Utente:", "qduser", FieldKind::Lookup);
-    user.lookup = users;
+    EditField user = LookupField("cbUtente", "Utente:", "qduser", lookup::Users);
     t.fields = {
-        field("dbeServer", "Server:", "qdremote", FieldKind::Text),
+        Field("dbeServer", "Server:", "qdremote", FieldKind::Text),
         archiving("cbStoINmod", "Storicizz. (modem):", "qdtytimeinmdm"),
         archiving("cbStoINrem", "Storicizz. (remoto):", "qdtytimeinrem"),
         user,
         rule,
-        field("cbxIN", "Abilitato", "qdenablein", FieldKind::Check, Incoming),
-        field("dbeUserIN", "Utente:", "qduserin", FieldKind::Text, Incoming),
-        field("dbePassin", "Password:", "qdpassin", FieldKind::Password, Incoming),
-        field("cbxInvio", "Consenti invio", "qdcansubmit", FieldKind::Check, Incoming),
-        field("cbxStatusIN", "Consenti Status", "qdcanstat", FieldKind::Check, Incoming),
-        field("cbxOUT", "Abilitato", "qdenableout", FieldKind::Check, Outgoing),
-        field("dbeUserOUT", "Utente:", "qduserout", FieldKind::Text, Outgoing),
-        field("dbePassout", "Password:", "qdpassout", FieldKind::Password, Outgoing),
-        field("dbeIndirizzo", "Indirizzo:", "qdaddress", FieldKind::Text, Outgoing),
-        field("dbePorta", "Porta:", "qdport", FieldKind::Text, Outgoing),
-        number("eMaxTries", "Max tentativi:", "qdqtriesmax", 10),
-        number("eDelay", "Sec.x tentativo:", "qdsecdelay", 100),
-        field("cbxStatusOUT", "Includi Status", "qdcallonstat", FieldKind::Check, Outgoing),
+        Field("cbxIN", "Abilitato", "qdenablein", FieldKind::Check, Incoming),
+        Field("dbeUserIN", "Utente:", "qduserin", FieldKind::Text, Incoming),
+        Field("dbePassin", "Password:", "qdpassin", FieldKind::Password, Incoming),
+        Field("cbxInvio", "Consenti invio", "qdcansubmit", FieldKind::Check, Incoming),
+        Field("cbxStatusIN", "Consenti Status", "qdcanstat", FieldKind::Check, Incoming),
+        Field("cbxOUT", "Abilitato", "qdenableout", FieldKind::Check, Outgoing),
+        Field("dbeUserOUT", "Utente:", "qduserout", FieldKind::Text, Outgoing),
+        Field("dbePassout", "Password:", "qdpassout", FieldKind::Password, Outgoing),
+        Field("dbeIndirizzo", "Indirizzo:", "qdaddress", FieldKind::Text, Outgoing),
+        Field("dbePorta", "Porta:", "qdport", FieldKind::Text, Outgoing),
+        NumberField("eMaxTries", "Max tentativi:", "qdqtriesmax", 10, Outgoing),
+        NumberField("eDelay", "Sec.x tentativo:", "qdsecdelay", 100, Outgoing),
+        Field("cbxStatusOUT", "Includi Status", "qdcallonstat", FieldKind::Check, Outgoing),
     };
     t.modifyFocus = QStringLiteral("dbeIndirizzo");
     t.required = {QStringLiteral("dbeServer"), QStringLiteral("dbeIndirizzo"), QStringLiteral("dbePorta"),

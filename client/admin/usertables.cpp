@@ -1,6 +1,7 @@
 #include "usertables.h"
 
 #include "adminprint.h"
+#include "adminfields.h"
 #include "dmdb.h"
 #include "formlook.h"
 #include "lookups.h"
@@ -16,38 +17,9 @@ namespace {
 
 const QString Administrator = QStringLiteral("A");
 
-qddb::LookupList groups(TDmDB &dm)
-{
-    return qddb::LoadGroups(dm.ODBCqdmx, dm.Scope(), true);
-}
-qddb::LookupList rules(TDmDB &dm)
-{
-    return qddb::LoadRules(dm.ODBCqdmx);
-}
-qddb::LookupList dialTypes(TDmDB &dm)
-{
-    return qddb::LoadDialTypes(dm.ODBCqdmx);
-}
-qddb::LookupList users(TDmDB &dm)
-{
-    return qddb::LoadUsers(dm.ODBCqdmx, dm.Scope(), true);
-}
-
-EditField lookup(const char *name, const char *caption, const char *column, qddb::LookupList (*load)(TDmDB &))
-{
-    EditField field{QLatin1String(name), QString::fromUtf8(caption), QLatin1String(column), FieldKind::Lookup};
-    field.lookup = load;
-    return field;
-}
-
-EditField text(const char *name, const char *caption, const char *column, FieldKind kind = FieldKind::Text)
-{
-    return EditField{QLatin1String(name), QString::fromUtf8(caption), QLatin1String(column), kind};
-}
-
 EditField dialType(const char *checks)
 {
-    EditField field = lookup("cbDial", "Tipo dial out:", "qdtydial", dialTypes);
+    EditField field = LookupField("cbDial", "Tipo dial out:", "qdtydial", lookup::DialTypes);
     field.module = QStringLiteral("DIA");
     field.checkOnLeave = QLatin1String(checks);
     return field;
@@ -160,21 +132,21 @@ TableDescriptor UsersTable()
     EditField vacation{QStringLiteral("cbxVacation"), QStringLiteral("Trasferimento temporaneo"),
                        QStringLiteral("qdvacatok"), FieldKind::Check};
     t.fields = {
-        text("dbeUtente", "Utente:", "qduser"),
-        text("dbePassword", "Password:", "qdpass", FieldKind::Password),
-        text("dbeNome", "Nome completo:", "qdname"),
-        text("dbeEmail", "E-mail:", "qdemail"),
+        Field("dbeUtente", "Utente:", "qduser"),
+        Field("dbePassword", "Password:", "qdpass", FieldKind::Password),
+        Field("dbeNome", "Nome completo:", "qdname"),
+        Field("dbeEmail", "E-mail:", "qdemail"),
         access,
-        lookup("cbReparto", "Gruppo/Reparto:", "qdgroup", groups),
-        lookup("cbRule", "Regola associata:", "qdrule", rules),
+        LookupField("cbReparto", "Gruppo/Reparto:", "qdgroup", lookup::Groups),
+        LookupField("cbRule", "Regola associata:", "qdrule", lookup::Rules),
         dialType("cbRule"),
-        text("dbeConf", "Stringa di configurazione:", "qdconf"),
+        Field("dbeConf", "Stringa di configurazione:", "qdconf"),
         EditField{QStringLiteral("cbxBloccoCanc"), QStringLiteral("Blocco eliminazione"), QStringLiteral("qddeldeny"),
                   FieldKind::Check},
         EditField{QStringLiteral("cbxSolocons"), QStringLiteral("Solo invio e consultazione "),
                   QStringLiteral("qdmoddeny"), FieldKind::Check},
         vacation,
-        lookup("cbUserTemp", "Utente in trasferimento:", "qdvacation", users),
+        LookupField("cbUserTemp", "Utente in trasferimento:", "qdvacation", lookup::Users),
     };
     t.required = {QStringLiteral("dbeUtente"), QStringLiteral("dbePassword"), QStringLiteral("dbeEmail"),
                   QStringLiteral("cbAccesso"), QStringLiteral("cbReparto")};
@@ -217,9 +189,9 @@ TableDescriptor DepartmentsTable()
     t.editName = QStringLiteral("TfmDepart");
     t.editCaption = QStringLiteral("Tabella Reparto");
     t.fields = {
-        text("dbeReparto", "Reparto:", "qdgroup"),
-        text("dbeDescrizione", "Descrizione:", "qddesc"),
-        lookup("cbRule", "Regola associata:", "qdrule", rules),
+        Field("dbeReparto", "Reparto:", "qdgroup"),
+        Field("dbeDescrizione", "Descrizione:", "qddesc"),
+        LookupField("cbRule", "Regola associata:", "qdrule", lookup::Rules),
         dialType("cbRule"),
     };
     t.required = {QStringLiteral("dbeReparto")};
