@@ -43,34 +43,6 @@ struct Figures {
     long rssGrowth = 0;       // kB the process grew by while the window was open
 };
 
-// The time (from `clock`) of the first paint of the grid with rows.
-class PaintWatch : public QObject
-{
-public:
-    PaintWatch(QWidget *viewport, QAbstractItemModel *model, const QElapsedTimer &clock)
-        : m_model(model), m_clock(clock)
-    {
-        viewport->installEventFilter(this);
-    }
-    double painted() const { return m_painted; }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && m_painted < 0 && m_model->rowCount() > 0)
-            QTimer::singleShot(0, this, [this] {
-                if (m_painted < 0)
-                    m_painted = Ms(m_clock);
-            });
-        return false;
-    }
-
-private:
-    QAbstractItemModel *m_model;
-    const QElapsedTimer &m_clock;
-    double m_painted = -1;
-};
-
 struct Table {
     const char *name;
     qdadmin::TableDescriptor descriptor;

@@ -43,35 +43,6 @@ struct Figures {
     long rss = 0;             // kB after the window's work
 };
 
-// The time (from `clock`) of the first paint of the grid with rows, once armed.
-class PaintWatch : public QObject
-{
-public:
-    PaintWatch(QWidget *viewport, qdbook::OwnedListModel *model, const QElapsedTimer &clock)
-        : m_model(model), m_clock(clock)
-    {
-        viewport->installEventFilter(this);
-    }
-    void arm() { m_painted = -1; }
-    double painted() const { return m_painted; }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && m_painted < 0 && m_model->rowCount() > 0)
-            QTimer::singleShot(0, this, [this] {
-                if (m_painted < 0)
-                    m_painted = Ms(m_clock);
-            });
-        return false;
-    }
-
-private:
-    qdbook::OwnedListModel *m_model;
-    const QElapsedTimer &m_clock;
-    double m_painted = -1;
-};
-
 Figures Measure(const TestDatabase &fixture)
 {
     Figures f;

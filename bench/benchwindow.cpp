@@ -5,9 +5,11 @@
 #include "userconfig.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QWidget>
 
 #include <algorithm>
 #include <cstdio>
@@ -48,6 +50,23 @@ void StallWatch::restart()
 {
     m_last = Ms(m_clock);
     m_longest = 0;
+}
+
+PaintWatch::PaintWatch(QWidget *viewport, const QAbstractItemModel *model, const QElapsedTimer &clock)
+    : m_model(model), m_clock(clock)
+{
+    viewport->installEventFilter(this);
+}
+
+bool PaintWatch::eventFilter(QObject *, QEvent *event)
+{
+    // Taken once the paint is done, on the next turn of the event loop.
+    if (event->type() == QEvent::Paint && m_painted < 0 && m_model->rowCount() > 0)
+        QTimer::singleShot(0, this, [this] {
+            if (m_painted < 0)
+                m_painted = Ms(m_clock);
+        });
+    return false;
 }
 
 double TimeRawStatement(const QSqlDatabase &db, const QString &sql, const QVariantList &values)

@@ -10,6 +10,7 @@
 #include "testdatabase.h"
 #include "testserver.h"
 
+#include <QAbstractItemModel>
 #include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
@@ -42,6 +43,24 @@ private:
     double m_longest = 0;
 };
 
+
+// The time (from `clock`) of the first paint of a grid's viewport while its model has rows; arm()
+// waits for the next one.
+class PaintWatch : public QObject
+{
+public:
+    PaintWatch(QWidget *viewport, const QAbstractItemModel *model, const QElapsedTimer &clock);
+    void arm() { m_painted = -1; }
+    double painted() const { return m_painted; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    const QAbstractItemModel *m_model;
+    const QElapsedTimer &m_clock;
+    double m_painted = -1;
+};
 
 // Milliseconds to run `sql` with `values` on `db` and read every value of every row; a huge
 // number when it returned nothing.
