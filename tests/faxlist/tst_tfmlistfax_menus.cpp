@@ -146,7 +146,9 @@ void TestTfmListFaxMenus::itemRules()
         QVERIFY2(listwin::action(w, QLatin1String(name))->isEnabled(), name);
     for (const char *name : {"miRubrica", "miRicercaId", "miListeDistrib", "miImport", "miInviaFax", "miInviaSMS",
                              "miStatus", "miCestina", "miReinvia", "miElimina", "miRecuperaFax", "miPassaStorico",
-                             "miUtenti", "miCataloghi", "miStoricizzazioni", "miServerRemoti"}) {
+                             "miUtenti", "miReparti", "miRegole", "miRegolaStandard", "miPattern", "miTestFaxIn",
+                             "miTipiDialOut", "miLinee", "miDialOut", "miTestDialOut", "miCataloghi",
+                             "miStoricizzazioni", "miServerRemoti"}) {
         QAction *a = listwin::action(w, QLatin1String(name));
         QVERIFY2(a->isEnabled() == allowed(a), name);
     }
