@@ -4,7 +4,7 @@
 // from building the window to its first rows painted and the list's own reading (count and first
 // page) against the raw statements of the same count and page through the same driver; one edit
 // saved through the edit window (a stored row changed only while nobody else changed it) against
-// the raw update of the same row (the same columns written); how much the process grew while the window showed the table (its
+// the raw update of the same change; how much the process grew while the window showed the table (its
 // first and last screens), which must not depend on the table's size.
 //   bench_admin [sqlite|postgres|both]
 #include "benchutil.h"
@@ -91,18 +91,11 @@ Figures Measure(const TestDatabase &fixture, const Table &table)
         edit.Save();
         return Ms(t);
     });
-    // The raw update writes what the window writes: every column of the row but its key.
+    // The raw update makes the same change: the edited column of that row.
     const qddb::TableDef *def = qddb::findTable(table.descriptor.table);
-    QStringList sets;
-    QVariantList values;
-    for (const QString &column : def->columns) {
-        if (def->keyColumns.contains(column))
-            continue;
-        sets << column + QStringLiteral(" = ?");
-        values << (def->isInteger(column) ? QVariant(0) : QVariant(QStringLiteral("x")));
-    }
-    const QString update = QStringLiteral("update %1 set %2 where %3 = ?")
-                               .arg(def->name, sets.join(QStringLiteral(", ")), def->keyColumns.first());
+    const QString update = QStringLiteral("update %1 set %2 = ? where %3 = ?")
+                               .arg(def->name, table.column, def->keyColumns.first());
+    const QVariantList values{QStringLiteral("x")};
     f.rawUpdate = Best(5, [&] {
         QSqlQuery q(dm.ODBCqdmx.db);
         QElapsedTimer t;

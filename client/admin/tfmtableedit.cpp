@@ -326,13 +326,21 @@ void TfmTableEdit::write(QList<qddb::ColumnValue> values)
         }
         return;
     }
-    // Written only while each column still holds what this window read.
+    // The row is written only while each of its columns shown here still holds what this window
+    // read; then writing the columns the user changed leaves the same row as writing them all. A
+    // row nobody changed here is not written at all, so it cannot undo someone else's change.
     QList<qddb::ColumnValue> read;
+    QList<qddb::ColumnValue> changed;
     for (const qddb::ColumnValue &value : values) {
+        const QVariant stored = m_record.value(value.column);
         if (m_record.contains(value.column))
-            read << qddb::ColumnValue{value.column, m_record.value(value.column)};
+            read << qddb::ColumnValue{value.column, stored};
+        if (!m_record.contains(value.column) || stored.toString() != value.value.toString())
+            changed << value;
     }
-    const qddb::KeyedTable::Outcome outcome = table.updateUnchanged(m_key, values, read);
+    if (changed.isEmpty())
+        return;
+    const qddb::KeyedTable::Outcome outcome = table.updateUnchanged(m_key, changed, read);
     ReportUpdate(outcome, m_table.updateMessage, table.error(), this, m_dm);
 }
 

@@ -378,7 +378,7 @@ void TestUserTables::textsRoundTrip()
 }
 
 // Two administrators on one row: the second save is told and nothing of it is written; a row
-// deleted meanwhile is told as such.
+// deleted meanwhile is told as such; OK on a row nobody changed here writes nothing.
 void TestUserTables::secondAdministratorsChangeIsNotOverwritten()
 {
     TfmTableEdit first(*m_dm, UsersTable());
@@ -408,9 +408,20 @@ void TestUserTables::secondAdministratorsChangeIsNotOverwritten()
     QVERIFY(gone.Open(EditMode::Modify, {QStringLiteral("TEMP")}));
     gone.show();
     QVERIFY(exec(QStringLiteral("delete from qdgroups where qdgroup = 'TEMP'")));
+    line(gone, "dbeDescrizione")->setText(QStringLiteral("Temporaneo"));
     m_ui->expectMessage(RowGoneMessage);
     gone.bbOK->click();
     QCOMPARE(stored(QStringLiteral("select count(*) from qdgroups where qdgroup = 'TEMP'"), {}), QStringLiteral("0"));
+
+    // OK with nothing changed here: no statement, so someone else's change stays.
+    TfmTableEdit idle(*m_dm, UsersTable());
+    QVERIFY(idle.Open(EditMode::Modify, {QStringLiteral("bianchi")}));
+    idle.show();
+    QVERIFY(exec(QStringLiteral("update qdusers set qdconf = 'altrove' where qduser = 'bianchi'")));
+    idle.bbOK->click();
+    QVERIFY(!idle.isVisible());
+    QCOMPARE(stored(QStringLiteral("select qdconf from qdusers where qduser = 'bianchi'"), {}), QStringLiteral("altrove"));
+    QVERIFY(exec(QStringLiteral("update qdusers set qdconf = '' where qduser = 'bianchi'")));
 }
 
 // Departments: the list's columns and size, the required name, and a delete refused while users
