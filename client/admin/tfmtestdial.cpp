@@ -1,5 +1,7 @@
 #include "tfmtestdial.h"
 
+#include "servertestresult.h"
+
 #include "dmdb.h"
 #include "formlook.h"
 #include "lookups.h"
@@ -20,18 +22,6 @@
 #include <QVBoxLayout>
 
 namespace qdadmin {
-
-namespace {
-
-// Lit or not: the colour, and for a screen reader the lamp's description.
-void light(QLabel *lamp, const QColor &colour, bool lit)
-{
-    qdform::SetLampColour(lamp, colour);
-    lamp->setAccessibleDescription(lit ? QStringLiteral("acceso") : QStringLiteral("spento"));
-    lamp->repaint();
-}
-
-} // namespace
 
 TfmTestDial::TfmTestDial(TDmDB &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
 {
@@ -57,17 +47,6 @@ TfmTestDial::TfmTestDial(TDmDB &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     cbUserDial->setAccessibleName(QStringLiteral("Utente o tipo dial out scelto"));
     cbUserDial->setMinimumWidth(180);
 
-    bbTest = qdform::Named(new QPushButton(QStringLiteral("Esegui test"), this), "bbTest");
-    bbTest->setToolTip(QStringLiteral("Avvia il test"));
-    lib = qdform::Lamp(this, "lib", QStringLiteral("Libero"));
-    occ = qdform::Lamp(this, "occ", QStringLiteral("Occupato"));
-
-    Memo1 = qdform::Named(new QPlainTextEdit(this), "Memo1");
-    Memo1->setReadOnly(true);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setMinimumSize(420, 160);
-    qdform::SetSilver(Memo1, true);
-
     auto *layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);   // a dialog of fixed size
     auto *top = new QGridLayout;
@@ -78,14 +57,11 @@ TfmTestDial::TfmTestDial(TDmDB &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     top->addWidget(rbTipo, 2, 0);
     top->addWidget(cbUserDial, 2, 1, 1, 2, Qt::AlignVCenter);
     layout->addLayout(top);
-    auto *run = new QHBoxLayout;
-    run->addWidget(bbTest);
-    run->addStretch();
-    run->addWidget(lib);
-    run->addWidget(occ);
-    layout->addLayout(run);
-    layout->addWidget(qdform::CaptionLabel(QStringLiteral("RISULTATO"), Memo1, this));
-    layout->addWidget(Memo1);
+    m_result = std::make_unique<ServerTestResult>(this, layout);
+    bbTest = m_result->bbTest;
+    lib = m_result->lib;
+    occ = m_result->occ;
+    Memo1 = m_result->Memo1;
 
     connect(rbUtente, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
@@ -104,8 +80,7 @@ void TfmTestDial::showEvent(QShowEvent *event)
     if (m_activated)
         return;
     m_activated = true;
-    light(lib, Qt::green, true);
-    light(occ, palette().color(QPalette::Button), false);
+    m_result->ShowIdle();
     rbFax->setChecked(true);
     rbSMS->setEnabled(m_dm.HasModule(QStringLiteral("SMS")));
     const bool byType = m_dm.HasModule(QStringLiteral("DIA"));
@@ -128,20 +103,15 @@ void TfmTestDial::fillChoices()
 
 void TfmTestDial::RunTest()
 {
-    const QColor buttonFace = palette().color(QPalette::Button);
-    light(lib, buttonFace, false);
-    light(occ, Qt::red, true);
     const QString medium = rbSMS->isChecked() ? QStringLiteral("SMS") : QStringLiteral("FAX");
-    if (m_dm.HasModule(QStringLiteral("DIA"))) {
-        const QString by = rbDialOut->isChecked() ? QStringLiteral("D") : QStringLiteral("U");
-        m_dm.Conn.DialTestNew(by, cbUserDial->currentText(), stringa->text(), medium);
-    } else {
-        m_dm.Conn.DialTest(stringa->text(), medium);
-    }
-    // The answer whether the server could dial or not: its lines say which.
-    Memo1->setPlainText(m_dm.Conn.ReplyLines().join(QLatin1Char('\n')));
-    light(lib, Qt::green, true);
-    light(occ, buttonFace, false);
+    m_result->Run(m_dm.Conn, [&] {
+        if (m_dm.HasModule(QStringLiteral("DIA"))) {
+            const QString by = rbDialOut->isChecked() ? QStringLiteral("D") : QStringLiteral("U");
+            m_dm.Conn.DialTestNew(by, cbUserDial->currentText(), stringa->text(), medium);
+        } else {
+            m_dm.Conn.DialTest(stringa->text(), medium);
+        }
+    });
 }
 
 } // namespace qdadmin

@@ -2,7 +2,11 @@
 // fax or by SMS, and shows its answer line by line. Two lamps tell whether a test is running.
 #pragma once
 
+#include "servertestresult.h"
+
 #include <QDialog>
+
+#include <memory>
 
 class QComboBox;
 class QGroupBox;
@@ -46,6 +50,7 @@ private:
 
     TDmDB &m_dm;
     bool m_activated = false;
+    std::unique_ptr<ServerTestResult> m_result;
 };
 
 } // namespace qdadmin

@@ -3,10 +3,14 @@
 // running; the server's answer is shown line by line, whether it succeeded or not.
 #pragma once
 
+#include "servertestresult.h"
+
 #include <QDialog>
 
+#include <memory>
+
 class QComboBox;
-class QFrame;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -28,18 +32,16 @@ public:
     QLineEdit *stringa1 = nullptr;
     QComboBox *cbRemoto = nullptr;
     QPushButton *bbTest = nullptr;
-    QFrame *lib = nullptr;   // green while idle
-    QFrame *occ = nullptr;   // red while the server works
+    QLabel *lib = nullptr;   // green while idle
+    QLabel *occ = nullptr;   // red while the server works
     QPlainTextEdit *Memo1 = nullptr;
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void light(QFrame *panel, const QColor &colour, bool on);
-    void setBusy(bool busy);
-
     TDmDB &m_dm;
+    std::unique_ptr<ServerTestResult> m_result;
 };
 
 } // namespace qdadmin
