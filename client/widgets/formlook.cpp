@@ -68,6 +68,8 @@ QLabel *Lamp(QWidget *parent, const char *name, const QString &spoken)
     auto *lamp = new QLabel(parent);
     lamp->setObjectName(QLatin1String(name));
     lamp->setFixedSize(18, 18);
+    lamp->setFrameShape(QFrame::Panel);   // seen even when unlit, in the window's own colour
+    lamp->setFrameShadow(QFrame::Sunken);
     lamp->setAutoFillBackground(true);
     lamp->setAccessibleName(spoken);
     return lamp;

@@ -23,6 +23,7 @@
 #include "tfmtestin.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -121,6 +122,7 @@ void dialoutPictures(TDmDB &dm, const QString &dir)
     qdadmin::TfmTestDial test(dm);
     test.show();
     test.stringa->setText(QStringLiteral("0612345678"));
+    test.cbUserDial->setCurrentText(QStringLiteral("mario"));
     test.RunTest();
     qdtest::saveWindowPicture(test, dir, QStringLiteral("testdial"));
 }
