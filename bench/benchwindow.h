@@ -44,12 +44,13 @@ private:
 };
 
 
-// The time (from `clock`) of the first paint of a grid's viewport while its model has rows; arm()
-// waits for the next one.
+// The time (from `clock`) of the first paint of a grid's viewport while its model has rows (and
+// `ready` holds, when given: the rows on screen have their data); arm() waits for the next one.
 class PaintWatch : public QObject
 {
 public:
-    PaintWatch(QWidget *viewport, const QAbstractItemModel *model, const QElapsedTimer &clock);
+    PaintWatch(QWidget *viewport, const QAbstractItemModel *model, const QElapsedTimer &clock,
+               std::function<bool()> ready = {});
     void arm() { m_painted = -1; }
     double painted() const { return m_painted; }
 
@@ -59,6 +60,7 @@ protected:
 private:
     const QAbstractItemModel *m_model;
     const QElapsedTimer &m_clock;
+    std::function<bool()> m_ready;
     double m_painted = -1;
 };
 

@@ -28,40 +28,6 @@ using namespace qdbench;
 
 namespace {
 
-// Watches the grid's paint events: the time (from `clock`) of the first paint whose top row had
-// its data, since `armed` was set.
-class PaintWatch : public QObject
-{
-public:
-    PaintWatch(qdfaxlist::FaxGridView *grid, qdfaxlist::FaxListModel *model, const QElapsedTimer &clock)
-        : m_grid(grid), m_model(model), m_clock(clock)
-    {
-        grid->viewport()->installEventFilter(this);
-    }
-    void arm() { m_painted = -1; }
-    double painted() const { return m_painted; }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && m_painted < 0 && m_model->rowCount() > 0
-            && !m_model->isLoading(m_grid->firstVisibleRow())) {
-            // Taken once the paint is done.
-            QTimer::singleShot(0, this, [this] {
-                if (m_painted < 0)
-                    m_painted = Ms(m_clock);
-            });
-        }
-        return false;
-    }
-
-private:
-    qdfaxlist::FaxGridView *m_grid;
-    qdfaxlist::FaxListModel *m_model;
-    const QElapsedTimer &m_clock;
-    double m_painted = -1;
-};
-
 double RawMiddle(const TestDatabase &fixture, int offset)
 {
     qddb::QDDatabase db;
@@ -101,7 +67,8 @@ WindowFigures MeasureWindow(const TestDatabase &fixture)
         TfmListFax window(dm);
         qdfaxlist::FaxListModel *model = window.Model();
         qdfaxlist::FaxGridView *grid = window.Grid();
-        PaintWatch paints(grid, model, clock);
+        PaintWatch paints(grid->viewport(), model, clock,
+                          [grid, model] { return !model->isLoading(grid->firstVisibleRow()); });
         window.show();
         if (!RunUntil([&] { return paints.painted() >= 0; }))
             return f;
