@@ -40,6 +40,7 @@ struct Figures {
     double rawRead = 0;       // ms, the same raw count and page
     double save = 0;          // ms, OK of the edit window on a stored row
     double rawUpdate = 0;     // ms, the raw update of that row
+    double rawGuarded = 0;    // ms, the same guarded against someone else's change
     long rssGrowth = 0;       // kB the process grew by while the window was open
 };
 
@@ -91,21 +92,42 @@ Figures Measure(const TestDatabase &fixture, const Table &table)
         edit.Save();
         return Ms(t);
     });
-    // The raw update makes the same change: the edited column of that row.
+    // The raw update makes the same change: the edited column of that row; and the same guarded
+    // as the window guards it, on every other column of the row holding what was read.
     const qddb::TableDef *def = qddb::findTable(table.descriptor.table);
     const QString update = QStringLiteral("update %1 set %2 = ? where %3 = ?")
                                .arg(def->name, table.column, def->keyColumns.first());
-    const QVariantList values{QStringLiteral("x")};
-    f.rawUpdate = Best(5, [&] {
+    QString guard;
+    QVariantList guardValues;
+    {
         QSqlQuery q(dm.ODBCqdmx.db);
-        QElapsedTimer t;
-        t.start();
-        q.prepare(update);
-        for (const QVariant &v : values)
-            q.addBindValue(v);
+        q.prepare(QStringLiteral("select * from %1 where %2 = ?").arg(def->name, def->keyColumns.first()));
         q.addBindValue(table.key);
-        return q.exec() && q.numRowsAffected() == 1 ? Ms(t) : 1e9;
-    });
+        if (q.exec() && q.next()) {
+            for (const QString &column : def->columns) {
+                if (def->keyColumns.contains(column) || column == table.column)
+                    continue;
+                guard += def->isInteger(column) ? QStringLiteral(" and %1 = ?").arg(column)
+                                                : QStringLiteral(" and coalesce(%1, '') = ?").arg(column);
+                guardValues << q.value(column);
+            }
+        }
+    }
+    const auto timeUpdate = [&](const QString &sql, const QVariantList &tail) {
+        return Best(5, [&] {
+            QSqlQuery q(dm.ODBCqdmx.db);
+            QElapsedTimer t;
+            t.start();
+            q.prepare(sql);
+            q.addBindValue(QStringLiteral("Grezzo %1").arg(++round));
+            q.addBindValue(table.key);
+            for (const QVariant &v : tail)
+                q.addBindValue(v);
+            return q.exec() && q.numRowsAffected() == 1 ? Ms(t) : 1e9;
+        });
+    };
+    f.rawUpdate = timeUpdate(update, {});
+    f.rawGuarded = timeUpdate(update + guard, guardValues);
     f.ok = login.ui().prompts().size() == promptsBefore;
     for (qsizetype i = promptsBefore; i < login.ui().prompts().size(); ++i)
         std::fprintf(stderr, "window said: %s\n", qPrintable(login.ui().prompts().at(i).text));
@@ -186,10 +208,11 @@ bool Run(const char *backend)
         const Figures f = Measure(fixture, table);
         ok = ok && f.ok;
         std::printf("  %s, %s (%d rows): first rows painted %.1f ms, longest stall %.1f ms; list read %.2f ms vs raw "
-                    "count and page %.2f ms (%.2fx); one edit saved %.2f ms vs raw update %.2f ms (%.2fx); the "
+                    "count and page %.2f ms (%.2fx); one edit saved %.2f ms vs raw update %.2f ms (%.2fx), guarded "
+                    "%.2f ms (%.2fx); the "
                     "window grew the process by %ld kB (aim <= 1.5x)\n",
                     backend, table.name, table.name[0] == 'u' ? Users : Properties, f.firstRows, f.longestStall,
-                    f.listRead, f.rawRead, f.listRead / f.rawRead, f.save, f.rawUpdate, f.save / f.rawUpdate, f.rssGrowth);
+                    f.listRead, f.rawRead, f.listRead / f.rawRead, f.save, f.rawUpdate, f.save / f.rawUpdate, f.rawGuarded, f.save / f.rawGuarded, f.rssGrowth);
         std::fflush(stdout);
     }
     return ok;

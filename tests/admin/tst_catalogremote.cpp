@@ -114,8 +114,6 @@ void fill(TfmTableEdit &edit, const QStringList &values)
     }
 }
 
-const QString NotSupported = QStringLiteral("comando non supportato: qderrorcli");
-
 } // namespace
 
 QString TestCatalogRemote::stored(TDmDB &dm, const QString &table, const QString &keyColumn, const QString &key,
@@ -137,9 +135,6 @@ void TestCatalogRemote::exec(const QStringList &statements)
 
 bool TestCatalogRemote::noticeReached(TDmDB &dm, const QString &source, const QString &text)
 {
-    // A server without an event log names the command it got in its refusal.
-    if (dm.Conn.ReplyLines().join(QLatin1Char('\n')).contains(NotSupported))
-        return true;
     QFile log(m_fixture.spool() + QStringLiteral("/log/events.log"));
     if (!dm.Conn.ReplyOk() || !log.open(QIODevice::ReadOnly))
         return false;
