@@ -103,10 +103,12 @@ void qdgetmodules(Session &s, const QString &)
 void qdsrvrelease(Session &s, const QString &)
 {
     const Server &srv = s.server();
-    s.reply(true, {QStringLiteral("qdmx-devserver %1").arg(QCoreApplication::applicationVersion().isEmpty()
-                                                                 ? QStringLiteral("4.3.9")
-                                                                 : QCoreApplication::applicationVersion()),
+    const QString version = QCoreApplication::applicationVersion().isEmpty() ? QStringLiteral("4.3.9")
+                                                                            : QCoreApplication::applicationVersion();
+    s.reply(true, {QStringLiteral("qdmx-devserver %1").arg(version),
                    QStringLiteral("Server di riferimento QDMX - nome %1").arg(srv.options().name),
+                   QStringLiteral("Data build %1").arg(QString::fromLatin1(__DATE__).simplified()),
+                   QStringLiteral("Database %1").arg(srv.databaseKind()),
                    QStringLiteral("Revisione protocollo %1").arg(srv.options().revision),
                    QStringLiteral("Qt %1").arg(QString::fromLatin1(qVersion()))});
 }

@@ -84,6 +84,8 @@ const QHash<QString, Entry> &table()
         {QStringLiteral("dialtest"), {dialtest, true}},
         {QStringLiteral("dialtestnew"), {dialtestnew, true}},
         {QStringLiteral("qderrorcli"), {qderrorcli, true}},
+        {QStringLiteral("qdsrvgetini"), {qdsrvgetini, true}},
+        {QStringLiteral("qdsrvputini"), {qdsrvputini, true}},
     };
     return t;
 }
@@ -95,8 +97,7 @@ const QStringList &unsupported()
     static const QStringList list = {
         QStringLiteral("qdliststart"), QStringLiteral("qdlistpush"), QStringLiteral("qdexpxmllist"),
         QStringLiteral("qdexphtmllist"), QStringLiteral("qdexpxml"), QStringLiteral("qdexphtml"),
-        QStringLiteral("qdexphtmltpl"), QStringLiteral("qdimpxml"), QStringLiteral("qdsrvgetini"),
-        QStringLiteral("qdsrvputini"), QStringLiteral("reboot"), QStringLiteral("qdquslist"),
+        QStringLiteral("qdexphtmltpl"), QStringLiteral("qdimpxml"), QStringLiteral("reboot"), QStringLiteral("qdquslist"),
         QStringLiteral("qdqusstore"),
         QStringLiteral("qdqusinst"), QStringLiteral("qdqusdeinst"), QStringLiteral("qdqusdel"),
         QStringLiteral("qdqustest")};

@@ -75,6 +75,9 @@ void getrev(Session &, const QString &);
 void getsrvname(Session &, const QString &);
 void qdgetmodules(Session &, const QString &);
 void qdsrvrelease(Session &, const QString &);
+// The server's configuration file (cmd_serverconfig.cpp)
+void qdsrvgetini(Session &, const QString &);
+void qdsrvputini(Session &, const QString &);
 void qdlistusr(Session &, const QString &);
 void qdmsgusrsend(Session &, const QString &);
 void qdgetntrans(Session &, const QString &);

@@ -6,6 +6,7 @@
 #include "inbound.h"
 #include "listener.h"
 #include "loopwatch.h"
+#include "serverconfig.h"
 #include "session.h"
 
 #include <QFile>
@@ -49,6 +50,8 @@ bool Server::start(QString *error)
         return false;
     m_spool.clearTemporaryFiles();
     m_eventLog.setPath(m_spool.eventLogPath());
+    if (!ensureServerConfig(m_spool.configPath(), error))
+        return false;
     if (!m_dbWorkers.start(target, m_options.limits.databaseThreads, error))
         return false;
     m_line = std::make_unique<LineSimulator>(m_history, m_dbWorkers, m_options.lineDelayMs);
@@ -210,6 +213,11 @@ void Server::handBack(QPointer<Session> guard, std::function<void(Session *)> do
             done(s);
         },
         Qt::QueuedConnection);
+}
+
+QString Server::databaseKind() const
+{
+    return m_db.dialect() == qdschema::Dialect::PostgreSQL ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite");
 }
 
 QList<Session *> Server::loggedInSessions() const

@@ -59,6 +59,8 @@ public:
     // The event log in the spool (log/events.log).
     EventLog &eventLog() { return m_eventLog; }
     const Limits &limits() const { return m_options.limits; }
+    // "SQLite" or "PostgreSQL": the kind of database the server keeps its data in.
+    QString databaseKind() const;
 
     // Runs work on a worker thread. The session reads no further command until done has run,
     // back on the server's thread, with the session (nullptr when the connection went

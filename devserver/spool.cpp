@@ -139,6 +139,11 @@ QString Spool::eventLogPath() const
     return m_root + QStringLiteral("/log/events.log");
 }
 
+QString Spool::configPath() const
+{
+    return m_root + QStringLiteral("/qdmx.cfg");
+}
+
 QString Spool::tmpDir() const
 {
     return m_root + QStringLiteral("/tmp");

@@ -41,6 +41,8 @@ public:
     QString tmpDir() const;
     // The server's event log: log/events.log.
     QString eventLogPath() const;
+    // The server's configuration file: qdmx.cfg.
+    QString configPath() const;
 
     // A new file in tmp/, created exclusively and left open for writing; its path in *path.
     // The caller owns the returned file (nullptr on failure).

@@ -241,6 +241,9 @@ private:
     void openSendSms();
     void openLocalIniFile();
     void openServerIniFile();
+    void openServerConfig();
+    void openRelease();
+    void openModules();
     void clearGroup();
     void openHelp();
     void openInfo();

@@ -31,6 +31,8 @@
 #include "tfmlistbook.h"
 #include "tfmlistdist.h"
 #include "tfmlocalini.h"
+#include "tfmcfgserver.h"
+#include "tfmdati.h"
 #include "sendmode.h"
 #include "tfmparameters.h"
 #include "tfmsendfax.h"
@@ -408,6 +410,24 @@ void TfmListFax::openLocalIniFile()
 void TfmListFax::openServerIniFile()
 {
     TfmLocalINI window(m_dm, QStringLiteral("S"), this);
+    m_dm.Ui().Exec(window);
+}
+
+void TfmListFax::openServerConfig()
+{
+    TfmCFGserver window(m_dm, this);
+    m_dm.Ui().Exec(window);
+}
+
+void TfmListFax::openRelease()
+{
+    TfmDati window(m_dm, TfmDati::Kind::Release, this);
+    m_dm.Ui().Exec(window);
+}
+
+void TfmListFax::openModules()
+{
+    TfmDati window(m_dm, TfmDati::Kind::Modules, this);
     m_dm.Ui().Exec(window);
 }
 

@@ -113,20 +113,41 @@ private slots:
         QCOMPARE(piped.out.count(QLatin1String("2016")), 2);
     }
 
-    // The routing tests and the event log notice are for administrators only; anybody else is
-    // refused each of them, and an administrator gets the answers.
+    // The routing tests, the event log notice and the server's configuration file are for
+    // administrators only; anybody else is refused each of them (an uploaded configuration
+    // leaves the server's file as it was), and an administrator gets the answers.
     void administratorCommands()
     {
         const QStringList commands{QStringLiteral("numtestnew \"0612345\" \"linea1\" \"\""),
                                    QStringLiteral("dialtest \"0612345\" \"FAX\""),
                                    QStringLiteral("dialtestnew \"D\" \"ESTERNO\" \"0612345\" \"FAX\""),
-                                   QStringLiteral("qderrorcli \"2\"\"tydocu\"\"type:ORDINI ggSTO:30\"")};
+                                   QStringLiteral("qderrorcli \"2\"\"tydocu\"\"type:ORDINI ggSTO:30\""),
+                                   QStringLiteral("qdsrvgetini")};
         const Run refused = Cli(QStringList{QStringLiteral("--user"), QStringLiteral("neri"), QStringLiteral("--keep-going")}
                                     + commands,
                                 QStringLiteral("neri"));
         QCOMPARE(refused.status, 1);
-        QCOMPARE(refused.err.count(QLatin1String("operazione riservata agli amministratori")), 4);
+        QCOMPARE(refused.err.count(QLatin1String("operazione riservata agli amministratori")), 5);
         QVERIFY2(refused.out.isEmpty(), qPrintable(refused.out));
+
+        const QString config = m_dir.filePath(QStringLiteral("spool/qdmx.cfg"));
+        const QString upload = m_dir.filePath(QStringLiteral("mine.cfg"));
+        QFile u(upload);
+        QVERIFY(u.open(QIODevice::WriteOnly));
+        u.write("[server]\r\nnome=MIO\r\n");
+        u.close();
+        QFile c(config);
+        QVERIFY(c.open(QIODevice::ReadOnly));
+        const QByteArray before = c.readAll();
+        c.close();
+        const Run put = Cli({QStringLiteral("--user"), QStringLiteral("neri"), QStringLiteral("store ") + upload,
+                             QStringLiteral("qdsrvputini")},
+                            QStringLiteral("neri"));
+        QCOMPARE(put.status, 1);
+        QVERIFY2(put.err.contains(QLatin1String("operazione riservata agli amministratori")), qPrintable(put.err));
+        QVERIFY(c.open(QIODevice::ReadOnly));
+        QCOMPARE(c.readAll(), before);
+        c.close();
 
         const Run allowed = Cli(QStringList{QStringLiteral("--user"), QStringLiteral("admin")} + commands,
                                 QStringLiteral("admin"));
@@ -134,6 +155,7 @@ private slots:
         QVERIFY2(allowed.out.contains(QLatin1String("Regola: qdmx")), qPrintable(allowed.out));
         QVERIFY(allowed.out.contains(QLatin1String("Numero composto: 0612345")));
         QVERIFY(allowed.out.contains(QLatin1String("Tipo dial-out: ESTERNO")));
+        QVERIFY(allowed.out.contains(QLatin1String("[server]")));
     }
 
     void passwordSources()

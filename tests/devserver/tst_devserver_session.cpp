@@ -346,7 +346,8 @@ void TestDevserverSession::userConfigurationsAreKeptPerUser()
         QVERIFY2(f->value(QStringLiteral("select count(*) from qdusers where qduser = ?"), {user}).toInt() == 1,
                  qPrintable(file));
     }
-    QCOMPARE(QDir(f->spool()).entryList(QDir::Files).size(), 0);
+    // The spool's own folder holds the server's configuration file and nothing else.
+    QCOMPARE(QDir(f->spool()).entryList(QDir::Files), QStringList{QStringLiteral("qdmx.cfg")});
 }
 
 void TestDevserverSession::downloadAbortedByClient()
@@ -435,10 +436,10 @@ void TestDevserverSession::unsupportedCommands_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("word");
-    QTest::newRow("qdsrvputini") << "qdsrvputini" << "qdsrvputini";
+    QTest::newRow("qdqusinst") << "qdqusinst" << "qdqusinst";
     QTest::newRow("qdliststart") << "qdliststart" << "qdliststart";
     QTest::newRow("qdexpxmllist") << layoutQQ(QStringLiteral("qdexpxmllist"), {"export"}) << "qdexpxmllist";
-    QTest::newRow("qdsrvgetini") << "qdsrvgetini" << "qdsrvgetini";
+    QTest::newRow("qdimpxml") << "qdimpxml" << "qdimpxml";
     QTest::newRow("reboot") << "reboot" << "reboot";
     QTest::newRow("qdquslist") << "qdquslist" << "qdquslist";
     QTest::newRow("qdexphtmllist") << "qdexphtmllist" << "qdexphtmllist";
