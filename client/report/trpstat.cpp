@@ -1,0 +1,228 @@
+#include "trpstat.h"
+
+#include "listreport.h"
+#include "reportlayout.h"
+
+namespace qdreport {
+
+namespace {
+
+const double PagesX = 153.5;
+const QString Unknown = QStringLiteral("??????");
+const TextStyle CaptionStyle{7.5, true, false, Qt::AlignLeft, ListCaptionInk};
+
+QString code(const BandContext &context, const char *column)
+{
+    return ColumnText(context, QLatin1String(column)).trimmed();
+}
+
+bool isSms(const BandContext &context)
+{
+    return code(context, "qdtysend") == QLatin1String("S");
+}
+
+// Lines 3 and 4 of a fax: the SMS text or the subject, then the attention; nothing for a
+// received fax or mail.
+QString noteCaption(const BandContext &context, int line)
+{
+    if (isSms(context))
+        return line == 3 ? QStringLiteral("Messaggio:") : QStringLiteral("Alla C.A.:");
+    if (code(context, "qdtype") == QLatin1String("R"))
+        return {};
+    return line == 3 ? QStringLiteral("Oggetto:") : QStringLiteral("Alla C.A.:");
+}
+
+QString noteValue(const BandContext &context, int line)
+{
+    if (noteCaption(context, line).isEmpty())
+        return {};
+    if (line == 4)
+        return ColumnText(context, QStringLiteral("qdcovdst"));
+    return ColumnText(context, isSms(context) ? QStringLiteral("qdcovcmm") : QStringLiteral("qdcovobj"));
+}
+
+int countOf(const ReportRow &row)
+{
+    return row.value(QStringLiteral("count")).toInt();
+}
+
+// The sent or received total of the rows a band stands for.
+int total(const BandContext &context, const QString &type)
+{
+    int sum = 0;
+    for (const ReportRow &row : context.rows) {
+        if (row.value(QStringLiteral("qdtype")).toString().trimmed() == type)
+            sum += countOf(row);
+    }
+    return sum;
+}
+
+FieldText totalText(const QString &type)
+{
+    return [type](const BandContext &context) {
+        if (type.isEmpty())
+            return QString::number(total(context, QStringLiteral("S")) + total(context, QStringLiteral("R")));
+        return QString::number(total(context, type));
+    };
+}
+
+} // namespace
+
+QString StatDirectionText(const QString &qdtype)
+{
+    const QString c = qdtype.trimmed();
+    if (c == QLatin1String("S"))
+        return QStringLiteral("INV");
+    if (c == QLatin1String("R"))
+        return QStringLiteral("RIC");
+    return Unknown;
+}
+
+QString StatKindText(const QString &qdtysend)
+{
+    const QString c = qdtysend.trimmed();
+    if (c == QLatin1String("F"))
+        return QStringLiteral("FAX");
+    if (c == QLatin1String("M"))
+        return QStringLiteral("MAIL");
+    if (c == QLatin1String("S"))
+        return QStringLiteral("SMS");
+    return Unknown;
+}
+
+QString StatStateText(const QString &qdstat)
+{
+    const QString c = qdstat.trimmed();
+    if (c == QLatin1String("S"))
+        return QStringLiteral("INVIATO OK");
+    if (c == QLatin1String("A"))
+        return QStringLiteral("ANNULLATO");
+    if (c == QLatin1String("F"))
+        return QStringLiteral("FALLITO");
+    if (c == QLatin1String("R"))
+        return QStringLiteral("RICEVUTO OK");
+    if (c == QLatin1String("Q"))
+        return QStringLiteral("IN CODA");
+    return Unknown;
+}
+
+ReportDefinition TrpStat::Definition(const QString &appCaption, const QDateTime &now)
+{
+    ReportDefinition definition = ListReport(QStringLiteral("Fax History"), appCaption, now,
+                                             QStringLiteral("Nessun fax nel periodo scelto."));
+    const double width = ListWidthMm(definition);
+    const auto coded = [](const char *column, QString (*text)(const QString &)) -> FieldText {
+        return [column, text](const BandContext &context) { return text(ColumnText(context, QLatin1String(column))); };
+    };
+    // The pages, "printed/total", for a fax; a mail or an SMS has none.
+    const FieldText pages = [](const BandContext &context) {
+        const QString kind = code(context, "qdtysend");
+        if (kind == QLatin1String("M") || kind == QLatin1String("S"))
+            return QString();
+        return ColumnText(context, QStringLiteral("qdqtpag")) + QStringLiteral("/")
+            + ColumnText(context, QStringLiteral("qdqpag"));
+    };
+    const QList<ListColumn> columns{
+        {QStringLiteral("Gruppo"), ColumnValue(QStringLiteral("qdgroup")), 1.5, 21},
+        {QStringLiteral("Utente"), ColumnValue(QStringLiteral("qduser")), 23, 21},
+        {QStringLiteral("Data"), ColumnValue(QStringLiteral("qddate")), 45, 19},
+        {QStringLiteral("Ora"), ColumnValue(QStringLiteral("qdtime")), 64.5, 14},
+        {QStringLiteral("Destinatario"), ColumnValue(QStringLiteral("qdext")), 79, 34},
+        {QStringLiteral("Verso"), coded("qdtype", StatDirectionText), 113.5, 9},
+        {QStringLiteral("Tipo"), coded("qdtysend", StatKindText), 122.5, 10.5},
+        {QStringLiteral("Stato"), coded("qdstat", StatStateText), 133, 20.5},
+        {QStringLiteral("Pagine Tentativi"), pages, PagesX, width - PagesX},
+    };
+    definition.columnHeader = ListColumnHeader(definition, columns);
+
+    Band detail = ListDetail(definition, columns);
+    detail.background = AlternatingByDetail(ListPaleYellow, ListWhite, false);
+    const double line = LineHeightMm(9);
+    const TextStyle value{9};
+    double y = 0.9 + line;
+    // Line 2: when the fax was last handled, its number and, for a sent one, the tries.
+    detail.items << Column(45, y, 19, QStringLiteral("qddatelast"), value);
+    detail.items << Column(64.5, y, 14, QStringLiteral("qdtimelast"), value);
+    detail.items << Column(79, y, 34, QStringLiteral("qdfaxnum"), value);
+    detail.items << Field(PagesX, y, width - PagesX,
+                          [](const BandContext &context) {
+                              if (code(context, "qdtype") == QLatin1String("R"))
+                                  return QString();
+                              return ColumnText(context, QStringLiteral("qdqtries"));
+                          },
+                          value);
+    // Lines 3 and 4: a caption and its value each.
+    for (int n : {3, 4}) {
+        y += line;
+        detail.items << Field(23, y + 0.4, 21, [n](const BandContext &c) { return noteCaption(c, n); }, CaptionStyle);
+        detail.items << Field(45, y, width - 45, [n](const BandContext &c) { return noteValue(c, n); }, value);
+    }
+    detail.heightMm = y + line + 0.9;
+    for (BandItem &item : detail.items) {
+        if (item.kind == BandItem::Kind::Rule)
+            item.rect.moveTop(detail.heightMm - 0.15);
+    }
+    definition.detail = detail;
+    return definition;
+}
+
+ReportDocument TrpStat::Document(const QList<ReportRow> &rows, const QString &appCaption, const QDateTime &now)
+{
+    return LayOutReport(Definition(appCaption, now), rows);
+}
+
+ReportDefinition TrpStat_Tot::Definition(const QString &appCaption, const QDateTime &now)
+{
+    ReportDefinition definition = ListReport(QStringLiteral("Fax History - Gruppo/Utente"), appCaption, now,
+                                             QStringLiteral("Nessun fax nel periodo scelto."));
+    const double width = ListWidthMm(definition);
+    const BandColour colour = AlternatingByGroup(0, ListWhite, ListPaleYellow);
+    const double sentX = 100, receivedX = 125, sumX = 150, figureWidth = 24;
+
+    // The department's head: its name, then the captions of the figures over a rule.
+    Band head;
+    head.background = colour;
+    head.items << Label(1.5, 3.6, 20, QStringLiteral("Gruppo"), CaptionStyle);
+    head.items << Column(22, 3, 76, QStringLiteral("qdgroup"), TextStyle{11, true, false, Qt::AlignLeft, ListInk});
+    const double captionsY = 3 + LineHeightMm(11) + 0.8;
+    const TextStyle figureCaption{7.5, true, false, Qt::AlignRight, ListCaptionInk};
+    head.items << Label(sentX, captionsY, figureWidth, QStringLiteral("Inviati"), figureCaption);
+    head.items << Label(receivedX, captionsY, figureWidth, QStringLiteral("Ricevuti"), figureCaption);
+    head.items << Label(sumX, captionsY, figureWidth, QStringLiteral("Totale"), figureCaption);
+    const double ruleY = captionsY + LineHeightMm(7.5) + 0.3;
+    head.items << Rule(0, ruleY, width, 0.35, ListInk);
+    head.heightMm = ruleY + 0.35;
+
+    // A line of totals: a caption, a name and the three figures.
+    const auto totals = [&](const QString &caption, const QString &nameColumn, bool strong) {
+        Band band;
+        band.background = colour;
+        band.heightMm = 6.2;
+        const TextStyle figure{9, strong, false, Qt::AlignRight};
+        band.items << Label(1.5, 1.3, 24, caption, CaptionStyle);
+        if (!nameColumn.isEmpty())
+            band.items << Column(26, 0.9, 70, nameColumn, TextStyle{9, strong});
+        band.items << Field(sentX, 0.9, figureWidth, totalText(QStringLiteral("S")), figure);
+        band.items << Field(receivedX, 0.9, figureWidth, totalText(QStringLiteral("R")), figure);
+        band.items << Field(sumX, 0.9, figureWidth, totalText(QString()), figure);
+        band.items << Rule(0, band.heightMm - 0.15, width, strong ? 0.35 : 0.15, strong ? ListInk : ListHairline);
+        return band;
+    };
+
+    GroupLevel department;
+    department.key = [](const ReportRow &row) { return row.value(QStringLiteral("qdgroup")).toString(); };
+    department.header = head;
+    department.footer = totals(QStringLiteral("Totali Gruppo"), QString(), true);
+    GroupLevel user;
+    user.key = [](const ReportRow &row) { return row.value(QStringLiteral("qduser")).toString(); };
+    user.footer = totals(QStringLiteral("Utente"), QStringLiteral("qduser"), false);
+    definition.groups << department << user;
+    return definition;
+}
+
+ReportDocument TrpStat_Tot::Document(const QList<ReportRow> &rows, const QString &appCaption, const QDateTime &now)
+{
+    return LayOutReport(Definition(appCaption, now), rows);
+}
+
+} // namespace qdreport
