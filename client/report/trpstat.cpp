@@ -7,7 +7,7 @@ namespace qdreport {
 
 namespace {
 
-const double PagesX = 153.5;
+const double PagesX = 154.5;
 const QString Unknown = QStringLiteral("??????");
 const TextStyle CaptionStyle{7.5, true, false, Qt::AlignLeft, ListCaptionInk};
 
@@ -123,27 +123,30 @@ ReportDefinition TrpStat::Definition(const QString &appCaption, const QDateTime 
             + ColumnText(context, QStringLiteral("qdqpag"));
     };
     const QList<ListColumn> columns{
-        {QStringLiteral("Gruppo"), ColumnValue(QStringLiteral("qdgroup")), 1.5, 21},
-        {QStringLiteral("Utente"), ColumnValue(QStringLiteral("qduser")), 23, 21},
-        {QStringLiteral("Data"), ColumnValue(QStringLiteral("qddate")), 45, 19},
-        {QStringLiteral("Ora"), ColumnValue(QStringLiteral("qdtime")), 64.5, 14},
-        {QStringLiteral("Destinatario"), ColumnValue(QStringLiteral("qdext")), 79, 34},
-        {QStringLiteral("Verso"), coded("qdtype", StatDirectionText), 113.5, 9},
-        {QStringLiteral("Tipo"), coded("qdtysend", StatKindText), 122.5, 10.5},
-        {QStringLiteral("Stato"), coded("qdstat", StatStateText), 133, 20.5},
+        {QStringLiteral("Gruppo"), ColumnValue(QStringLiteral("qdgroup")), 1.5, 26},
+        {QStringLiteral("Utente"), ColumnValue(QStringLiteral("qduser")), 28, 18},
+        {QStringLiteral("Data"), ColumnValue(QStringLiteral("qddate")), 46.5, 17},
+        {QStringLiteral("Ora"), ColumnValue(QStringLiteral("qdtime")), 64, 14},
+        {QStringLiteral("Destinatario"), ColumnValue(QStringLiteral("qdext")), 78.5, 33},
+        {QStringLiteral("Verso"), coded("qdtype", StatDirectionText), 112, 9},
+        {QStringLiteral("Tipo"), coded("qdtysend", StatKindText), 121.5, 10},
+        {QStringLiteral("Stato"), coded("qdstat", StatStateText), 132, 22},
         {QStringLiteral("Pagine Tentativi"), pages, PagesX, width - PagesX},
     };
     definition.columnHeader = ListColumnHeader(definition, columns);
 
     Band detail = ListDetail(definition, columns);
     detail.background = AlternatingByDetail(ListPaleYellow, ListWhite, false);
-    const double line = LineHeightMm(9);
-    const TextStyle value{9};
+    // Nine columns across a portrait sheet: the values a size smaller than in the other lists.
+    for (BandItem &item : detail.items)
+        item.style.pointSize = 8;
+    const double line = LineHeightMm(8);
+    const TextStyle value{8};
     double y = 0.9 + line;
     // Line 2: when the fax was last handled, its number and, for a sent one, the tries.
-    detail.items << Column(45, y, 19, QStringLiteral("qddatelast"), value);
-    detail.items << Column(64.5, y, 14, QStringLiteral("qdtimelast"), value);
-    detail.items << Column(79, y, 34, QStringLiteral("qdfaxnum"), value);
+    detail.items << Column(46.5, y, 17, QStringLiteral("qddatelast"), value);
+    detail.items << Column(64, y, 14, QStringLiteral("qdtimelast"), value);
+    detail.items << Column(78.5, y, 33, QStringLiteral("qdfaxnum"), value);
     detail.items << Field(PagesX, y, width - PagesX,
                           [](const BandContext &context) {
                               if (code(context, "qdtype") == QLatin1String("R"))
@@ -154,8 +157,8 @@ ReportDefinition TrpStat::Definition(const QString &appCaption, const QDateTime 
     // Lines 3 and 4: a caption and its value each.
     for (int n : {3, 4}) {
         y += line;
-        detail.items << Field(23, y + 0.4, 21, [n](const BandContext &c) { return noteCaption(c, n); }, CaptionStyle);
-        detail.items << Field(45, y, width - 45, [n](const BandContext &c) { return noteValue(c, n); }, value);
+        detail.items << Field(28, y + 0.4, 18, [n](const BandContext &c) { return noteCaption(c, n); }, CaptionStyle);
+        detail.items << Field(46.5, y, width - 46.5, [n](const BandContext &c) { return noteValue(c, n); }, value);
     }
     detail.heightMm = y + line + 0.9;
     for (BandItem &item : detail.items) {
