@@ -159,7 +159,7 @@ bool ReadHistoryTotals(const QDDatabase &db, const HistorySelection &selection, 
                     c.values, rows, error);
 }
 
-bool ReadHistoryPerDay(const QDDatabase &db, const HistorySelection &selection, QList<HistoryDay> *days,
+bool ReadHistoryPerDay(const QDDatabase &db, const HistorySelection &selection, QList<QVariantMap> *days,
                        QString *error)
 {
     const QString t = HistoryStatsTable(selection.table);
@@ -172,16 +172,16 @@ bool ReadHistoryPerDay(const QDDatabase &db, const HistorySelection &selection, 
             + QStringLiteral(" group by ") + keys + QStringLiteral(" order by ") + keys,
         c.values,
         [&](const QSqlQuery &q) {
-            const QDate date = QDate::fromString(q.value(0).toString(), QStringLiteral("yyyy-MM-dd"));
-            if (!date.isValid())
-                return;
-            if (days->isEmpty() || days->last().date != date)
-                days->append(HistoryDay{date});
+            const QString date = q.value(0).toString();
+            if (days->isEmpty() || days->last().value(QStringLiteral("qddate")).toString() != date)
+                days->append({{QStringLiteral("qddate"), date}, {QStringLiteral("sent"), 0},
+                              {QStringLiteral("received"), 0}});
             const QString type = q.value(1).toString().trimmed();
-            if (type == QLatin1String("S"))
-                days->last().sent += q.value(2).toInt();
-            else if (type == QLatin1String("R"))
-                days->last().received += q.value(2).toInt();
+            const QString key = type == QLatin1String("S")   ? QStringLiteral("sent")
+                                : type == QLatin1String("R") ? QStringLiteral("received")
+                                                             : QString();
+            if (!key.isEmpty())
+                days->last()[key] = days->last().value(key).toInt() + q.value(2).toInt();
         },
         error);
 }

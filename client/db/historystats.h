@@ -58,14 +58,9 @@ bool ReadHistoryDetail(const QDDatabase &db, const HistorySelection &selection, 
 bool ReadHistoryTotals(const QDDatabase &db, const HistorySelection &selection, QList<QVariantMap> *rows,
                        QString *error);
 
-// Faxes sent and received on one day of the period.
-struct HistoryDay {
-    QDate date;
-    int sent = 0;
-    int received = 0;
-};
-// The days of the period that have faxes, in date order, counted like the summary.
-bool ReadHistoryPerDay(const QDDatabase &db, const HistorySelection &selection, QList<HistoryDay> *days,
+// The faxes sent and received per day of the period, counted like the summary: one map per day
+// that has faxes, in date order, with qddate, sent and received.
+bool ReadHistoryPerDay(const QDDatabase &db, const HistorySelection &selection, QList<QVariantMap> *days,
                        QString *error);
 
 } // namespace qddb

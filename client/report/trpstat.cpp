@@ -3,6 +3,9 @@
 #include "listreport.h"
 #include "reportlayout.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace qdreport {
 
 namespace {
@@ -174,7 +177,90 @@ ReportDocument TrpStat::Document(const QList<ReportRow> &rows, const QString &ap
     return LayOutReport(Definition(appCaption, now), rows);
 }
 
-ReportDefinition TrpStat_Tot::Definition(const QString &appCaption, const QDateTime &now)
+std::optional<Band> StatDayChart(const QList<ReportRow> &days, double widthMm)
+{
+    // The days (or months) from the first to the last with faxes, the empty ones too.
+    struct Bucket {
+        QString label;
+        int sent = 0;
+        int received = 0;
+    };
+    QDate first, last;
+    for (const ReportRow &row : days) {
+        const QDate date = QDate::fromString(row.value(QStringLiteral("qddate")).toString(), QStringLiteral("yyyy-MM-dd"));
+        if (!date.isValid())
+            continue;
+        first = first.isValid() ? std::min(first, date) : date;
+        last = last.isValid() ? std::max(last, date) : date;
+    }
+    if (!first.isValid())
+        return std::nullopt;
+    const bool monthly = first.daysTo(last) > 62;
+    const auto indexOf = [&](const QDate &date) {
+        return monthly ? (date.year() - first.year()) * 12 + date.month() - first.month() : int(first.daysTo(date));
+    };
+    QList<Bucket> buckets(indexOf(last) + 1);
+    for (int i = 0; i < buckets.size(); ++i) {
+        buckets[i].label = monthly ? QDate(first.year(), first.month(), 1).addMonths(i).toString(QStringLiteral("MM/yyyy"))
+                                   : first.addDays(i).toString(QStringLiteral("dd/MM"));
+    }
+    int highest = 1;
+    for (const ReportRow &row : days) {
+        const QDate date = QDate::fromString(row.value(QStringLiteral("qddate")).toString(), QStringLiteral("yyyy-MM-dd"));
+        if (!date.isValid())
+            continue;
+        Bucket &bucket = buckets[indexOf(date)];
+        bucket.sent += row.value(QStringLiteral("sent")).toInt();
+        bucket.received += row.value(QStringLiteral("received")).toInt();
+        highest = std::max({highest, bucket.sent, bucket.received});
+    }
+
+    Band band;
+    band.heightMm = 78;
+    const TextStyle title{10, true, false, Qt::AlignLeft, ListInk};
+    const TextStyle small{7, false, false, Qt::AlignRight, ListCaptionInk};
+    band.items << Label(1.5, 6, 110, monthly ? QStringLiteral("Inviati e ricevuti per mese")
+                                             : QStringLiteral("Inviati e ricevuti per giorno"), title);
+    // The legend, top right.
+    band.items << Rule(widthMm - 52, 7.5, 3, 3, ChartSent);
+    band.items << Label(widthMm - 48, 6.3, 20, QStringLiteral("Inviati"), TextStyle{8});
+    band.items << Rule(widthMm - 26, 7.5, 3, 3, ChartReceived);
+    band.items << Label(widthMm - 22, 6.3, 22, QStringLiteral("Ricevuti"), TextStyle{8});
+
+    const double left = 12, top = 16, plotHeight = 50, bottom = top + plotHeight;
+    const double plotWidth = widthMm - left - 1;
+    // The scale: nought, half and the highest count, on hairlines across the plot.
+    for (int step = 0; step <= 2; ++step) {
+        const int value = highest * step / 2;
+        if (step == 1 && (value == 0 || value * 2 != highest))
+            continue;
+        const double y = bottom - plotHeight * value / highest;
+        band.items << Label(0, y - LineHeightMm(7) / 2, left - 2, QString::number(value), small);
+        band.items << Rule(left, y, plotWidth, step == 0 ? 0.3 : 0.1, step == 0 ? ListInk : ListHairline);
+    }
+    const double slot = plotWidth / buckets.size();
+    const double bar = std::min(slot * 0.38, 6.0);
+    // Labels under the bars, thinned so they never overlap.
+    const int every = std::max(1, int(std::ceil(11.0 / slot)));
+    for (int i = 0; i < buckets.size(); ++i) {
+        const Bucket &b = buckets.at(i);
+        const double centre = left + slot * (i + 0.5);
+        if (b.sent > 0) {
+            const double h = plotHeight * b.sent / highest;
+            band.items << Rule(centre - bar, bottom - h, bar, h, ChartSent);
+        }
+        if (b.received > 0) {
+            const double h = plotHeight * b.received / highest;
+            band.items << Rule(centre, bottom - h, bar, h, ChartReceived);
+        }
+        if (i % every == 0)
+            band.items << Label(centre - 6, bottom + 1, 12, b.label, TextStyle{6.5, false, false, Qt::AlignHCenter, ListCaptionInk});
+    }
+    return band;
+}
+
+ReportDefinition TrpStat_Tot::Definition(const QString &appCaption, const QDateTime &now,
+                                         const QList<ReportRow> &days)
 {
     ReportDefinition definition = ListReport(QStringLiteral("Fax History - Gruppo/Utente"), appCaption, now,
                                              QStringLiteral("Nessun fax nel periodo scelto."));
@@ -220,12 +306,15 @@ ReportDefinition TrpStat_Tot::Definition(const QString &appCaption, const QDateT
     user.key = [](const ReportRow &row) { return row.value(QStringLiteral("qduser")).toString(); };
     user.footer = totals(QStringLiteral("Utente"), QStringLiteral("qduser"), false);
     definition.groups << department << user;
+    if (std::optional<Band> chart = StatDayChart(days, width))
+        definition.summary = chart;
     return definition;
 }
 
-ReportDocument TrpStat_Tot::Document(const QList<ReportRow> &rows, const QString &appCaption, const QDateTime &now)
+ReportDocument TrpStat_Tot::Document(const QList<ReportRow> &rows, const QString &appCaption, const QDateTime &now,
+                                     const QList<ReportRow> &days)
 {
-    return LayOutReport(Definition(appCaption, now), rows);
+    return LayOutReport(Definition(appCaption, now, days), rows);
 }
 
 } // namespace qdreport

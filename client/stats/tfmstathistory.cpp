@@ -33,12 +33,6 @@ QComboBox *choiceList(QWidget *parent, const char *name)
     return combo;
 }
 
-// The rows of a report as the band renderer takes them.
-QList<qdreport::ReportRow> reportRows(const QList<QVariantMap> &rows)
-{
-    return rows;
-}
-
 } // namespace
 
 TfmStatHistory::TfmStatHistory(TDmDB &dm, const QString &listTable, QWidget *parent)
@@ -194,19 +188,20 @@ qddb::HistorySelection TfmStatHistory::Selection() const
 void TfmStatHistory::print()
 {
     const qddb::HistorySelection selection = Selection();
-    QList<QVariantMap> rows;
-    QString error;
-    qdreport::ReportDocument document;
     const bool summary = m_tipo->checkedId() == Riepilogo;
+    QList<QVariantMap> rows, days;
+    QString error;
     const bool read = summary ? qddb::ReadHistoryTotals(m_dm.ODBCqdmx, selection, &rows, &error)
+                                    && qddb::ReadHistoryPerDay(m_dm.ODBCqdmx, selection, &days, &error)
                               : qddb::ReadHistoryDetail(m_dm.ODBCqdmx, selection, &rows, &error);
     if (!read) {
-        // Nothing to print from a query that failed: say so rather than show an empty report.
+        // A report of a query that failed would look like a period without faxes: say so instead.
         qdwidgets::ShowDatabaseError(QStringLiteral("Errore nel caricamento report"), error, this, m_dm.Ui());
         return;
     }
-    document = summary ? qdreport::TrpStat_Tot::Document(reportRows(rows), m_dm.AppCaption, m_dm.Ui().Now())
-                       : qdreport::TrpStat::Document(reportRows(rows), m_dm.AppCaption, m_dm.Ui().Now());
-    qdreport::ShowReportPreview(m_dm.Ui(), this, document);
+    const QDateTime now = m_dm.Ui().Now();
+    qdreport::ShowReportPreview(m_dm.Ui(), this,
+                                summary ? qdreport::TrpStat_Tot::Document(rows, m_dm.AppCaption, now, days)
+                                        : qdreport::TrpStat::Document(rows, m_dm.AppCaption, now));
     accept();
 }

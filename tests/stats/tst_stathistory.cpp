@@ -270,13 +270,11 @@ void TestStatHistory::archiveAndEmptyPeriod()
     QVERIFY(empty.texts().contains(QStringLiteral("Nessun fax nel periodo scelto.")));
 
     // The faxes per day, for the chart of the totals.
-    QList<HistoryDay> days;
+    QList<QVariantMap> days;
     QVERIFY2(ReadHistoryPerDay(m_dm->ODBCqdmx, march(Admin), &days, &error), qPrintable(error));
     QCOMPARE(days.size(), 12);
-    QCOMPARE(days.first().date, QDate(2024, 3, 18));
-    QCOMPARE(days.first().received, 1);
-    QCOMPARE(days.last().date, QDate(2024, 3, 30));
-    QCOMPARE(days.last().sent, 1);
+    QCOMPARE(days.first(), (QVariantMap{{"qddate", "2024-03-18"}, {"sent", 0}, {"received", 1}}));
+    QCOMPARE(days.last(), (QVariantMap{{"qddate", "2024-03-30"}, {"sent", 1}, {"received", 0}}));
 }
 
 // The detail: one four-line band per fax with its codes spelled out, pages and tries where they
@@ -347,6 +345,27 @@ void TestStatHistory::totalsReport()
                                    "Totali Gruppo 4 4 8"}));
     QCOMPARE(heads, (QList<QColor>{Qt::white, QColor(254, 255, 206), Qt::white}));
 
+    // The chart after the totals: a bar per day with faxes of each kind, the highest as tall as
+    // the plot, the days without faxes in between kept.
+    QList<QVariantMap> days;
+    QVERIFY(ReadHistoryPerDay(m_dm->ODBCqdmx, march(Admin), &days, &error));
+    document = qdreport::TrpStat_Tot::Document(rows, reporttest::Caption, reporttest::Printed, days);
+    const qdreport::PlacedBand chart = bandWith(document, "Inviati e ricevuti per giorno");
+    QCOMPARE(chart.kind, qdreport::BandKind::Summary);
+    QList<double> sent, received;
+    for (const qdreport::PlacedRule &rule : chart.rules) {
+        if (rule.colour == qdreport::ChartSent && rule.thickness > 3)
+            sent << rule.thickness;
+        if (rule.colour == qdreport::ChartReceived && rule.thickness > 3)
+            received << rule.thickness;
+    }
+    QCOMPARE(sent.size(), 5);       // the 22nd, 25th, 26th, 27th and 30th
+    QCOMPARE(received.size(), 7);
+    QCOMPARE(sent.first(), received.first());   // one fax each: the whole height
+    const QString chartText = qdreport::ReportPage::bandText(chart);
+    for (const char *day : {"18/03", "23/03", "30/03"})
+        QVERIFY2(chartText.contains(QLatin1String(day)), day);
+
     // One department of 80 users runs over pages; its total still sums them all.
     QList<qdreport::ReportRow> many;
     for (int i = 0; i < 80; ++i) {
@@ -355,7 +374,9 @@ void TestStatHistory::totalsReport()
         many << qdreport::ReportRow{{"qdgroup", "VENDITE"}, {"qduser", user}, {"qdtype", "S"}, {"count", 1}};
         many << qdreport::ReportRow{{"qdgroup", "VENDITE"}, {"qduser", user}, {"qdtype", "X"}, {"count", 9}};
     }
-    document = qdreport::TrpStat_Tot::Document(many, reporttest::Caption, reporttest::Printed);
+    document = qdreport::TrpStat_Tot::Document(
+        many, reporttest::Caption, reporttest::Printed,
+        {{{"qddate", "2024-01-05"}, {"sent", 40}, {"received", 100}}, {{"qddate", "2024-04-20"}, {"sent", 40}, {"received", 60}}});
     QVERIFY(document.pages.size() > 1);
     QTemporaryDir dir;
     const QString path = dir.filePath("tot.pdf");
@@ -365,6 +386,12 @@ void TestStatHistory::totalsReport()
     QVERIFY(pages.first().contains("Fax History - Gruppo/Utente"));
     QVERIFY(pages.first().contains("Inviati"));
     QVERIFY(QString(pages.last()).simplified().contains("Totali Gruppo 80 160 240"));
+    // Over more than two months the chart counts per month.
+    QVERIFY(pages.last().contains("Inviati e ricevuti per mese"));
+    for (const char *month : {"01/2024", "02/2024", "03/2024", "04/2024"})
+        QVERIFY2(pages.last().contains(QLatin1String(month)), month);
+    if (qEnvironmentVariableIsSet("STAT_PDF"))
+        QFile::copy(path, qEnvironmentVariable("STAT_PDF") + ".tot.pdf");
 }
 
 // The window as a department head opens it: defaults, the choice lists of his department, the
