@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 
 namespace qdreport {
 
@@ -17,6 +19,17 @@ const TextStyle CaptionStyle{7.5, true, false, Qt::AlignLeft, ListCaptionInk};
 QString code(const BandContext &context, const char *column)
 {
     return ColumnText(context, QLatin1String(column)).trimmed();
+}
+
+// The text of a one-letter code, "??????" for one not in `texts`.
+QString codeText(const QString &value, std::initializer_list<std::pair<const char *, const char *>> texts)
+{
+    const QString c = value.trimmed();
+    for (const auto &[code, text] : texts) {
+        if (c == QLatin1String(code))
+            return QString::fromUtf8(text);
+    }
+    return Unknown;
 }
 
 bool isSms(const BandContext &context)
@@ -73,40 +86,18 @@ FieldText totalText(const QString &type)
 
 QString StatDirectionText(const QString &qdtype)
 {
-    const QString c = qdtype.trimmed();
-    if (c == QLatin1String("S"))
-        return QStringLiteral("INV");
-    if (c == QLatin1String("R"))
-        return QStringLiteral("RIC");
-    return Unknown;
+    return codeText(qdtype, {{"S", "INV"}, {"R", "RIC"}});
 }
 
 QString StatKindText(const QString &qdtysend)
 {
-    const QString c = qdtysend.trimmed();
-    if (c == QLatin1String("F"))
-        return QStringLiteral("FAX");
-    if (c == QLatin1String("M"))
-        return QStringLiteral("MAIL");
-    if (c == QLatin1String("S"))
-        return QStringLiteral("SMS");
-    return Unknown;
+    return codeText(qdtysend, {{"F", "FAX"}, {"M", "MAIL"}, {"S", "SMS"}});
 }
 
 QString StatStateText(const QString &qdstat)
 {
-    const QString c = qdstat.trimmed();
-    if (c == QLatin1String("S"))
-        return QStringLiteral("INVIATO OK");
-    if (c == QLatin1String("A"))
-        return QStringLiteral("ANNULLATO");
-    if (c == QLatin1String("F"))
-        return QStringLiteral("FALLITO");
-    if (c == QLatin1String("R"))
-        return QStringLiteral("RICEVUTO OK");
-    if (c == QLatin1String("Q"))
-        return QStringLiteral("IN CODA");
-    return Unknown;
+    return codeText(qdstat, {{"S", "INVIATO OK"}, {"A", "ANNULLATO"}, {"F", "FALLITO"}, {"R", "RICEVUTO OK"},
+                             {"Q", "IN CODA"}});
 }
 
 ReportDefinition TrpStat::Definition(const QString &appCaption, const QDateTime &now)
@@ -126,11 +117,11 @@ ReportDefinition TrpStat::Definition(const QString &appCaption, const QDateTime 
             + ColumnText(context, QStringLiteral("qdqpag"));
     };
     const QList<ListColumn> columns{
-        {QStringLiteral("Gruppo"), ColumnValue(QStringLiteral("qdgroup")), 1.5, 26},
-        {QStringLiteral("Utente"), ColumnValue(QStringLiteral("qduser")), 28, 18},
-        {QStringLiteral("Data"), ColumnValue(QStringLiteral("qddate")), 46.5, 17},
-        {QStringLiteral("Ora"), ColumnValue(QStringLiteral("qdtime")), 64, 14},
-        {QStringLiteral("Destinatario"), ColumnValue(QStringLiteral("qdext")), 78.5, 33},
+        {QStringLiteral("Gruppo"), ColumnValue(QStringLiteral("qdgroup")), 1.5, 29},
+        {QStringLiteral("Utente"), ColumnValue(QStringLiteral("qduser")), 31, 17},
+        {QStringLiteral("Data"), ColumnValue(QStringLiteral("qddate")), 48.5, 16.5},
+        {QStringLiteral("Ora"), ColumnValue(QStringLiteral("qdtime")), 65.5, 13.5},
+        {QStringLiteral("Destinatario"), ColumnValue(QStringLiteral("qdext")), 79.5, 32},
         {QStringLiteral("Verso"), coded("qdtype", StatDirectionText), 112, 9},
         {QStringLiteral("Tipo"), coded("qdtysend", StatKindText), 121.5, 10},
         {QStringLiteral("Stato"), coded("qdstat", StatStateText), 132, 22},
@@ -147,9 +138,9 @@ ReportDefinition TrpStat::Definition(const QString &appCaption, const QDateTime 
     const TextStyle value{8};
     double y = 0.9 + line;
     // Line 2: when the fax was last handled, its number and, for a sent one, the tries.
-    detail.items << Column(46.5, y, 17, QStringLiteral("qddatelast"), value);
-    detail.items << Column(64, y, 14, QStringLiteral("qdtimelast"), value);
-    detail.items << Column(78.5, y, 33, QStringLiteral("qdfaxnum"), value);
+    detail.items << Column(48.5, y, 16.5, QStringLiteral("qddatelast"), value);
+    detail.items << Column(65.5, y, 13.5, QStringLiteral("qdtimelast"), value);
+    detail.items << Column(79.5, y, 32, QStringLiteral("qdfaxnum"), value);
     detail.items << Field(PagesX, y, width - PagesX,
                           [](const BandContext &context) {
                               if (code(context, "qdtype") == QLatin1String("R"))
@@ -160,8 +151,8 @@ ReportDefinition TrpStat::Definition(const QString &appCaption, const QDateTime 
     // Lines 3 and 4: a caption and its value each.
     for (int n : {3, 4}) {
         y += line;
-        detail.items << Field(28, y + 0.4, 18, [n](const BandContext &c) { return noteCaption(c, n); }, CaptionStyle);
-        detail.items << Field(46.5, y, width - 46.5, [n](const BandContext &c) { return noteValue(c, n); }, value);
+        detail.items << Field(31, y + 0.4, 17, [n](const BandContext &c) { return noteCaption(c, n); }, CaptionStyle);
+        detail.items << Field(48.5, y, width - 48.5, [n](const BandContext &c) { return noteValue(c, n); }, value);
     }
     detail.heightMm = y + line + 0.9;
     for (BandItem &item : detail.items) {

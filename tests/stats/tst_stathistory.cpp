@@ -4,6 +4,7 @@
 #include "historystats.h"
 #include "reportpainter.h"
 #include "reporttestkit.h"
+#include "tfmlistfax.h"
 #include "tfmreportpreview.h"
 #include "tfmstathistory.h"
 #include "trpstat.h"
@@ -12,13 +13,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFile>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QAction>
 #include <QTest>
 
 using namespace qddb;
@@ -314,8 +315,6 @@ void TestStatHistory::detailReport()
     const QString path = dir.filePath("stat.pdf");
     QVERIFY2(qdreport::WriteReportPdf(document, path, &error), qPrintable(error));
     const QString text = reporttest::pdfPages(path).join('\n');
-    if (qEnvironmentVariableIsSet("STAT_PDF"))
-        QFile::copy(path, qEnvironmentVariable("STAT_PDF"));
     for (const char *expected : {"Fax History", "Gruppo", "Pagine Tentativi", "Arrivo alle 10", "ANNULLATO",
                                  "Pag. 1"})
         QVERIFY2(text.contains(QLatin1String(expected)), expected);
@@ -390,8 +389,6 @@ void TestStatHistory::totalsReport()
     QVERIFY(pages.last().contains("Inviati e ricevuti per mese"));
     for (const char *month : {"01/2024", "02/2024", "03/2024", "04/2024"})
         QVERIFY2(pages.last().contains(QLatin1String(month)), month);
-    if (qEnvironmentVariableIsSet("STAT_PDF"))
-        QFile::copy(path, qEnvironmentVariable("STAT_PDF") + ".tot.pdf");
 }
 
 // The window as a department head opens it: defaults, the choice lists of his department, the
@@ -453,6 +450,21 @@ void TestStatHistory::window()
     QCOMPARE(texts.count(QStringLiteral("RIC")), 3);
     QVERIFY(!texts.contains(QStringLiteral("INV")));
     QVERIFY(texts.contains(QStringLiteral("Arrivo alle 10")));
+
+    // From the main window's historic section, "Report" reads the archive.
+    TfmListFax list(*dm);
+    list.show();
+    listwin::click(list, QStringLiteral("sbStorico"));
+    QStringList archivedUsers;
+    ui.expectExec(
+        [&](QDialog &dialog) {
+            archivedUsers = items(static_cast<TfmStatHistory &>(dialog).ComboUser);
+            return int(QDialog::Rejected);
+        },
+        QStringLiteral("TfmStatHistory"));
+    listwin::action(list, QStringLiteral("tbReport"))->trigger();
+    QVERIFY(ui.verifyAllUsed());
+    QCOMPARE(archivedUsers, (QStringList{"Tutti", "rossi", "verdi"}));
 }
 
 QTEST_MAIN(TestStatHistory)
