@@ -84,7 +84,7 @@ const QList<ListMenuItem> &listMenuItems()
             {M::User, "miInviaFax", "Invia Fax", &W::openSendFax},
             {M::User, "miInviaSMS", "Invia SMS", &W::openSendSms, {false, false, false, "SMS"}},
             {M::User, "miMessaggi", "Messaggi", &W::openMessages},
-            sep({M::User, "miReport", "Report", nullptr, modify}),
+            sep({M::User, "miReport", "Report", &W::openReport, modify}),
 
             // "Aiuto"
             {M::Help, "miGuida", "Guida in linea", &W::openHelp},

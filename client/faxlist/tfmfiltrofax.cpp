@@ -42,18 +42,6 @@ constexpr FieldItem Fields[] = {
     {13, "Server remoto", "REM"},
 };
 
-QDateEdit *datePicker(QWidget *parent, const char *name)
-{
-    auto *picker = new QDateEdit(parent);
-    picker->setObjectName(QLatin1String(name));
-    picker->setCalendarPopup(true);
-    // The locale's short date, always with a four-digit year in the picker.
-    QString format = QLocale().dateFormat(QLocale::ShortFormat);
-    if (!format.contains(QLatin1String("yyyy")))
-        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    picker->setDisplayFormat(format);
-    return picker;
-}
 
 } // namespace
 
@@ -79,8 +67,8 @@ void TfmFiltroFax::buildForm()
     fieldLabel->setBuddy(fieldList);
     fieldList->setAccessibleName(fieldLabel->text());    // list views do not read their buddy
 
-    dpDataDa = datePicker(this, "dpDataDa");
-    dpDataAl = datePicker(this, "dpDataAl");
+    dpDataDa = qdform::DatePicker(this, "dpDataDa");
+    dpDataAl = qdform::DatePicker(this, "dpDataAl");
     edTesto = new QLineEdit(this);
     edTesto->setObjectName(QStringLiteral("edTesto"));
     cbxMaiu = new QCheckBox(QStringLiteral("Maiuscole/Minuscole"), this);

@@ -277,6 +277,7 @@ private:
     void recomputeChecksums();
     void restructureFaxes();
     void openStatus();
+    void openReport();
 
     // tfmlistfax_detail.cpp
     void openDetail();

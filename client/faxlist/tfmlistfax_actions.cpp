@@ -7,6 +7,7 @@
 // action does not apply to (by state) are skipped without a word, as are rows that could not be
 // read. A connection lost part way through ends the run and says how many faxes were done.
 #include "tfmlistfax.h"
+#include "tfmstathistory.h"
 
 #include "actionrun.h"
 #include "faxfacts.h"
@@ -333,4 +334,9 @@ void TfmListFax::openStatus()
 {
     qdhandling::ShowQueueStatus(m_dm, this);
     RefreshFaxList(CurrentRowNumber());
+}
+
+void TfmListFax::openReport()
+{
+    TfmStatHistory::Run(m_dm, ListTable(), this);
 }

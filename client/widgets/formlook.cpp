@@ -1,6 +1,8 @@
 #include "formlook.h"
 
+#include <QDateEdit>
 #include <QDialog>
+#include <QLocale>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPalette>
@@ -61,6 +63,18 @@ QLabel *CaptionLabel(const QString &caption, QWidget *field, QWidget *parent)
     label->setBuddy(field);
     field->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
     return label;
+}
+
+QDateEdit *DatePicker(QWidget *parent, const char *name)
+{
+    auto *picker = new QDateEdit(parent);
+    picker->setObjectName(QLatin1String(name));
+    picker->setCalendarPopup(true);
+    QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QLatin1String("yyyy")))
+        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    picker->setDisplayFormat(format);
+    return picker;
 }
 
 QLabel *Lamp(QWidget *parent, const char *name, const QString &spoken)

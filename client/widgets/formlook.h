@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QString>
 
+class QDateEdit;
 class QDialog;
 class QHBoxLayout;
 class QLabel;
@@ -28,6 +29,9 @@ QHBoxLayout *OkRow(QDialog *dialog, QPushButton *&ok);
 // The caption label of a field: the field is its buddy and takes the caption (without its
 // accelerator mark) as accessible name.
 QLabel *CaptionLabel(const QString &caption, QWidget *field, QWidget *parent);
+
+// A date picker with a calendar pop-up, showing the locale's short date with a four-digit year.
+QDateEdit *DatePicker(QWidget *parent, const char *name);
 
 // A lamp: a small square panel whose colour tells a state (a search or a test running); a
 // screen reader reads `spoken` as its name.

@@ -139,8 +139,7 @@ void TestTfmListFaxMenus::itemRules()
     }
     QCOMPARE(off.join(QLatin1Char(' ')), denied);
 
-    // The items that work now are enabled as their rules allow; the others wait for their
-    // windows whatever their rules say.
+    // The items that work are enabled as their rules allow.
     for (const char *name : {"miParametri", "miIniLocale", "miIniServer", "miImpostazioni", "miGuida", "miInfo",
                              "miMessaggi"})
         QVERIFY2(listwin::action(w, QLatin1String(name))->isEnabled(), name);
@@ -148,12 +147,10 @@ void TestTfmListFaxMenus::itemRules()
                              "miStatus", "miCestina", "miReinvia", "miElimina", "miRecuperaFax", "miPassaStorico",
                              "miUtenti", "miReparti", "miRegole", "miRegolaStandard", "miPattern", "miTestFaxIn",
                              "miTipiDialOut", "miLinee", "miDialOut", "miTestDialOut", "miCataloghi",
-                             "miStoricizzazioni", "miServerRemoti"}) {
+                             "miStoricizzazioni", "miServerRemoti", "miReport"}) {
         QAction *a = listwin::action(w, QLatin1String(name));
         QVERIFY2(a->isEnabled() == allowed(a), name);
     }
-    for (const char *name : {"miReport"})
-        QVERIFY2(!listwin::action(w, QLatin1String(name))->isEnabled(), name);
     // The toolbar follows the menu.
     for (const auto &[button, item] : {std::pair{"tbRubrica", "miRubrica"}, std::pair{"tbInviaSMS", "miInviaSMS"},
                                        std::pair{"tbReport", "miReport"}, std::pair{"tbGuida", "miGuida"},
