@@ -143,21 +143,10 @@ Figures Measure(const TestDatabase &fixture, const Table &table)
         return Ms(t);
     });
     const qddb::TableRowsQuery query = table.descriptor.rowsQuery();
-    // The same order, a priority kept as text ordered as a number.
-    QStringList order;
-    for (const qddb::SortColumn &s : query.order) {
-        const QString direction = s.descending ? QStringLiteral(" desc") : QString();
-        if (s.number)
-            order << QStringLiteral("length(trim(%1))").arg(s.column) + direction
-                  << QStringLiteral("trim(%1)").arg(s.column) + direction;
-        else
-            order << s.column + direction;
-    }
-    order << query.columns.first();
     const QString where = query.condition.isEmpty() ? QString() : QStringLiteral(" where ") + query.condition;
     const QString count = QStringLiteral("select count(*) from ") + query.table + where;
     const QString page = QStringLiteral("select ") + query.columns.join(QStringLiteral(", ")) + QStringLiteral(" from ")
-        + query.table + where + QStringLiteral(" order by ") + order.join(QStringLiteral(", "))
+        + query.table + where + qddb::TableRowsOrder(query)
         + QStringLiteral(" limit %1 offset 0").arg(qdadmin::TablePageModel::PageSize);
     f.rawRead = Best(5, [&] {
         return TimeRawStatement(dm.ODBCqdmx.db, count, query.conditionValues)

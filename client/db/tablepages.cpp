@@ -17,8 +17,10 @@ QString fromWhere(const TableRowsQuery &query)
     return sql;
 }
 
+} // namespace
+
 // The chosen order, then the key: rows that tie keep one order from page to page.
-QString orderBy(const TableRowsQuery &query)
+QString TableRowsOrder(const TableRowsQuery &query)
 {
     QStringList terms;
     QStringList named;
@@ -39,8 +41,6 @@ QString orderBy(const TableRowsQuery &query)
     }
     return terms.isEmpty() ? QString() : QStringLiteral(" order by ") + terms.join(QStringLiteral(", "));
 }
-
-} // namespace
 
 bool CheckRowsQuery(const TableRowsQuery &query, QString *error)
 {
@@ -86,7 +86,7 @@ bool ReadTableRows(const QDDatabase &db, const TableRowsQuery &query, int offset
     if (!CheckRowsQuery(query, error))
         return false;
     const QString sql = QStringLiteral("select ") + query.columns.join(QStringLiteral(", ")) + fromWhere(query)
-        + orderBy(query) + QStringLiteral(" limit %1 offset %2").arg(limit).arg(offset);
+        + TableRowsOrder(query) + QStringLiteral(" limit %1 offset %2").arg(limit).arg(offset);
     QSqlQuery q(db.db);
     const int width = int(query.columns.size());
     return eachBoundRow(

@@ -32,6 +32,10 @@ struct TableRowsQuery {
 // Checks the query's names against the registry; false with *error for an unknown one.
 bool CheckRowsQuery(const TableRowsQuery &query, QString *error);
 
+// " order by ..." of the query's rows: its chosen order, then the table's key columns (empty
+// when there is none).
+QString TableRowsOrder(const TableRowsQuery &query);
+
 // The number of rows of the query.
 bool CountTableRows(const QDDatabase &db, const TableRowsQuery &query, int *count, QString *error);
 
