@@ -69,7 +69,7 @@ const QList<ListMenuItem> &listMenuItems()
             {M::ServerConfig, "miConfigServer", "Config server", &W::openServerConfig},
             {M::ServerConfig, "miRelease", "Release", &W::openRelease},
             {M::ServerConfig, "miModuli", "Moduli/Opzioni abilitati", &W::openModules},
-            {M::Administrator, "miImportaFax", "Importa fax", nullptr, archiving},
+            {M::Administrator, "miImportaFax", "Importa fax", &W::importFaxes, archiving},
             sep({M::Administrator, "miIniLocale", "Aggiornamento INI Locale", &W::openLocalIniFile}),
             {M::Administrator, "miIniServer", "Aggiornamento INI Server", &W::openServerIniFile},
 
@@ -104,8 +104,8 @@ const QList<ListMenuItem> &listMenuItems()
             sep({M::Grid, "miPriorita", "Modifica priorità", &W::changePriority, modifyCurrent}),
             sep({M::Grid, "miCatalogo", "Modifica catalogo/storicizz.", &W::changeTypes, archiving}),
             sep(moveSection),
-            {M::Grid, "miEsportaXML", "Esporta XML", nullptr, archiving},
-            {M::Grid, "miEsportaHTML", "Esporta HTML", nullptr, archiving},
+            {M::Grid, "miEsportaXML", "Esporta XML", &W::exportXml, archiving},
+            {M::Grid, "miEsportaHTML", "Esporta HTML", &W::exportHtml, archiving},
             {M::Grid, "miEsportaExcel", "Esporta MS-Excel", nullptr, archiving},
 
             // The trash's context menu

@@ -9,6 +9,7 @@ add_library(qdmx_faxlistwin STATIC
   ${CMAKE_CURRENT_LIST_DIR}/traystate.cpp ${CMAKE_CURRENT_LIST_DIR}/traystate.h
   ${CMAKE_CURRENT_LIST_DIR}/tfmlistfax_menus.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tfmlistfax_actions.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tfmlistfax_exports.cpp
   ${CMAKE_CURRENT_LIST_DIR}/actionrun.cpp ${CMAKE_CURRENT_LIST_DIR}/actionrun.h
   ${CMAKE_CURRENT_LIST_DIR}/faxfacts.cpp ${CMAKE_CURRENT_LIST_DIR}/faxfacts.h
   ${CMAKE_CURRENT_LIST_DIR}/listmenuitems.cpp ${CMAKE_CURRENT_LIST_DIR}/listmenuitems.h

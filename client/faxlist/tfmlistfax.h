@@ -93,6 +93,9 @@ public:
     static inline const QString RestoreStoppedMessage = QStringLiteral("Ripristino interrotto. Contattare amministratore.");
     static inline const QString RecoverWaitingText = QStringLiteral("Attendere: Recupero fax in coda...");
     static inline const QString RecheckWaitingText = QStringLiteral("Attendere: Aggiornamento esterni in  corso...");
+    static inline const QString ExportXmlWaitingText = QStringLiteral("Attendere: Export fax in formato XML in corso...");
+    static inline const QString ExportHtmlWaitingText =
+        QStringLiteral("Attendere: Export fax in formato HTML in corso...");
     // A connection lost part way through an action on several faxes: how many were done.
     static inline const QString ActionInterruptedMessage =
         QStringLiteral("Operazione interrotta: eseguita su %1 fax di %2.");
@@ -278,6 +281,14 @@ private:
     void restructureFaxes();
     void openStatus();
     void openReport();
+
+    // tfmlistfax_exports.cpp
+    // Empties the server's selection list and fills it with the chosen faxes that are not queued;
+    // false (and the reason shown) when the server refused.
+    bool fillServerSelection(const QString &waitingText);
+    void exportXml();
+    void exportHtml();
+    void importFaxes();
 
     // tfmlistfax_detail.cpp
     void openDetail();

@@ -4,20 +4,13 @@
 // with the progress bar; at the end "Fine elaborazione" and the window closes.
 #pragma once
 
-#include <QDialog>
+#include "serverjobdialog.h"
 
-class QLabel;
-class QProgressBar;
-class QPushButton;
-class TDmDB;
-
-class TfmToolProcess : public QDialog
+class TfmToolProcess : public ServerJobDialog
 {
     Q_OBJECT
 
 public:
-    static inline const QString DoneMessage = QStringLiteral("Fine elaborazione");
-
     // job: "MD5" or "PATH".
     TfmToolProcess(TDmDB &dm, const QString &job, QWidget *parent = nullptr);
 
@@ -30,11 +23,5 @@ public:
     void start();
 
 private:
-    TDmDB &m_dm;
     QString m_job;
-    QProgressBar *ProgressBar1 = nullptr;
-    QLabel *LblFrom = nullptr;
-    QLabel *LblTo = nullptr;
-    QPushButton *bbOK = nullptr;
-    QPushButton *bbAnnulla = nullptr;
 };

@@ -232,7 +232,8 @@ void TestHandlingWindows::maintenanceJobFollowsProgress()
     auto *bar = w.findChild<QProgressBar *>(QStringLiteral("ProgressBar1"));
     int advances = 0;
     connect(bar, &QProgressBar::valueChanged, this, [&](int value) { advances += value > 1 ? 1 : 0; });
-    m_ui->expectMessage(TfmToolProcess::DoneMessage);
+    // The end, with the server's summary.
+    m_ui->expectMessage(TfmToolProcess::DoneMessage + QStringLiteral("\n\nElaborazione terminata: 3 fax, 0 con problemi"));
     w.start();
     QCOMPARE(w.findChild<QLabel *>(QStringLiteral("LblTo"))->text(), QStringLiteral("3"));
     QCOMPARE(bar->maximum(), 3);
