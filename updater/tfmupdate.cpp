@@ -21,6 +21,7 @@ TfmUpdate::TfmUpdate(const QStringList &arguments, const QString &keyFile, int w
     banner->setObjectName(QStringLiteral("Image1"));
     banner->setPixmap(Banner());
     banner->setAlignment(Qt::AlignCenter);
+    banner->setFixedSize(banner->pixmap().size());
     banner->setAccessibleName(QStringLiteral("Q.D.M.X."));
 
     // The label shows the state of the work: its text is what a screen reader reads.
@@ -40,6 +41,7 @@ TfmUpdate::TfmUpdate(const QStringList &arguments, const QString &keyFile, int w
     connect(BitBtn1, &QPushButton::clicked, this, &TfmUpdate::okClicked);
 
     auto *layout = new QVBoxLayout(this);
+    layout->setSpacing(10);
     layout->addWidget(banner);
     layout->addWidget(Label1, 1);
     layout->addWidget(BitBtn1, 0, Qt::AlignHCenter);
@@ -89,13 +91,18 @@ void TfmUpdate::showEvent(QShowEvent *event)
     if (m_started)
         return;
     m_started = true;
+    centre();
+    // Let the window paint before any work.
+    QTimer::singleShot(0, this, &TfmUpdate::start);
+}
+
+void TfmUpdate::centre()
+{
     if (const QScreen *screen = this->screen()) {
         QRect frame = frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
-    // Let the window paint before any work.
-    QTimer::singleShot(0, this, &TfmUpdate::start);
 }
 
 void TfmUpdate::start()
@@ -113,8 +120,11 @@ void TfmUpdate::start()
 
 void TfmUpdate::finish()
 {
-    if (!m_replacement.Message().isEmpty())
+    if (!m_replacement.Message().isEmpty()) {
         Label1->setText(m_replacement.Message());
+        adjustSize();       // a long path may need more lines
+        centre();
+    }
     BitBtn1->setEnabled(true);
     BitBtn1->setFocus();
 }

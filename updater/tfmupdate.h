@@ -33,6 +33,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void centre();
     void start();
     void finish();
     void okClicked();
