@@ -197,16 +197,21 @@ void TestQdupdate::failures_data()
     QTest::addColumn<QString>("newFile");
     QTest::addColumn<bool>("programExists");
     QTest::addColumn<bool>("backupExists");
+    QTest::addColumn<bool>("programRuns");  // the old program is an executable for this machine
     QTest::addColumn<QString>("message");   // %1 the folder
 
-    QTest::newRow("new file missing") << "%1/missing.qde" << true << false << "%1/missing.qde Inesistente";
-    QTest::newRow("program missing") << "%1/new.qde" << false << false << "%1/qdmx Inesistente";
+    QTest::newRow("new file missing") << "%1/missing.qde" << true << false << true << "%1/missing.qde Inesistente";
+    QTest::newRow("program missing") << "%1/new.qde" << false << false << true << "%1/qdmx Inesistente";
     QTest::newRow("backup name taken")
-        << "%1/new.qde" << true << true << "Non riesco a rinominare %1/qdmx in %1/qdmx" + Stamp;
+        << "%1/new.qde" << true << true << true << "Non riesco a rinominare %1/qdmx in %1/qdmx" + Stamp;
     // The program itself named as the new file: once it has become the backup, there is no new
     // file left to move in, and the backup must take its name back.
     QTest::newRow("second rename fails, rolled back")
-        << "%1/./qdmx" << true << false << "Non riesco a rinominare %1/./qdmx in %1/qdmx";
+        << "%1/./qdmx" << true << false << true << "Non riesco a rinominare %1/./qdmx in %1/qdmx";
+    // Refusing that file must not delete it: it is the old program.
+    QTest::newRow("program itself refused, kept")
+        << "%1/./qdmx" << true << false << false
+        << "Aggiornamento rifiutato: non è un eseguibile per questo sistema";
 }
 
 void TestQdupdate::failures()
@@ -214,14 +219,16 @@ void TestQdupdate::failures()
     QFETCH(QString, newFile);
     QFETCH(bool, programExists);
     QFETCH(bool, backupExists);
+    QFETCH(bool, programRuns);
     QFETCH(QString, message);
 
     const QString dir = m_dir->path(), program = path("qdmx");
-    newFile = newFile.arg(dir);
-    message = message.arg(dir);
+    newFile.replace("%1", dir);
+    message.replace("%1", dir);
     writeFile(path("new.qde"), m_program);
+    const QByteArray old = (programRuns ? m_program : QByteArray("#!/bin/sh\n")) + "old";
     if (programExists)
-        writeFile(program, m_program + "old");
+        writeFile(program, old);
     if (backupExists)
         writeFile(program + Stamp, "an older backup");
 
@@ -234,7 +241,7 @@ void TestQdupdate::failures()
 
     QCOMPARE(QFile::exists(program), programExists);
     if (programExists)
-        QCOMPARE(readAll(program), m_program + "old");
+        QCOMPARE(readAll(program), old);
     QCOMPARE(readAll(program + Stamp), backupExists ? QByteArray("an older backup") : QByteArray());
     QCOMPARE(QFile::exists(program + Stamp), backupExists);
     QVERIFY(QFile::exists(path("new.qde")));    // a download that was not refused stays
