@@ -1,5 +1,6 @@
 #include "faxhtml.h"
 
+#include "coverpage.h"
 #include "tiffpages.h"
 
 #include <QFileInfo>
@@ -9,7 +10,6 @@
 #include <QSaveFile>
 
 #include <cstdio>
-#include <cstring>
 
 namespace qdserver {
 
@@ -17,11 +17,7 @@ namespace {
 
 QImage pageImage(const BilevelPage &page)
 {
-    QImage img(int(page.width), int(page.length), QImage::Format_Mono);
-    img.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
-    const size_t bytes = page.rowBytes();
-    for (uint32_t y = 0; y < page.length; ++y)
-        std::memcpy(img.scanLine(int(y)), page.bits.data() + y * bytes, bytes);
+    QImage img = toImage(page);
     // Fax pages often have half the resolution across lines: shown with square pixels.
     if (page.xres > 0 && page.yres > 0 && page.xres != page.yres)
         img = img.scaled(img.width(), qMax(1, int(img.height() * page.xres / page.yres)), Qt::IgnoreAspectRatio,

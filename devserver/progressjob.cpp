@@ -11,7 +11,7 @@ void finish(Session &s, ProgressJob &job)
 {
     // Exactly the N steps announced, whatever happened meanwhile.
     while (job.sent < job.total) {
-        s.reply(true, {QStringLiteral("elaborazione interrotta")}, true);
+        s.reply(true, {job.failed ? QStringLiteral("elaborazione interrotta") : job.missingStep}, true);
         ++job.sent;
     }
     if (job.failed)

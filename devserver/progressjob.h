@@ -32,6 +32,8 @@ public:
     bool failed = false;      // the job broke off (failure says why)
     QString refusal;          // the KO of a job that could not start
     QString failure;
+    // A step announced but not reached (a fax gone meanwhile) is still answered, with this.
+    QString missingStep = QStringLiteral("fax non più presente");
     QStringList steps;        // the replies of the batch just done
 };
 
