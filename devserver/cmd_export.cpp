@@ -28,7 +28,6 @@ namespace {
 constexpr int MaxListed = 100000;
 constexpr int XmlFaxesPerBatch = 10;
 constexpr int HtmlFaxesPerBatch = 4;
-constexpr int MaxSummaryProblems = 20;
 const QString HiddenTemplate = QStringLiteral(".template.html");
 
 QString badName(const QString &name)
@@ -66,14 +65,6 @@ struct ExportJob : ProgressJob {
     {
         problems << QStringLiteral("fax %1: %2").arg(sto).arg(why);
         steps << problems.last();
-    }
-    QStringList summaryWith(const QString &first) const
-    {
-        QStringList out{first};
-        out << problems.mid(0, MaxSummaryProblems);
-        if (problems.size() > MaxSummaryProblems)
-            out << QStringLiteral("... e altri %1").arg(problems.size() - MaxSummaryProblems);
-        return out;
     }
 };
 
@@ -164,10 +155,11 @@ struct XmlExport : ExportJob {
 
     QStringList summary() const override
     {
-        return summaryWith(QStringLiteral("Esportazione XML terminata: %1 fax esportati in %2 file, %3 con problemi")
+        return withProblems(QStringLiteral("Esportazione XML terminata: %1 fax esportati in %2 file, %3 con problemi")
                                .arg(exported)
                                .arg(files)
-                               .arg(problems.size()));
+                               .arg(problems.size()),
+                            problems);
     }
 };
 
@@ -232,10 +224,13 @@ struct HtmlExport : ExportJob {
         } else {
             QString error;
             imageFile = QStringLiteral("%1.%2").arg(sto).arg(pdf ? QStringLiteral("pdf") : QStringLiteral("tif"));
-            const bool ok = writePngPages(tiff, path, QString::number(sto), &pngs, &error)
-                            && (pdf ? writePdf(tiff, path + QLatin1Char('/') + imageFile, &error)
-                                    : copyWhole(tiff, path + QLatin1Char('/') + imageFile)
-                                          || (error = QStringLiteral("impossibile copiare l'immagine"), false));
+            bool ok = writePngPages(tiff, path, QString::number(sto), &pngs, &error);
+            if (ok && pdf) {
+                ok = writePdf(tiff, path + QLatin1Char('/') + imageFile, &error);
+            } else if (ok && !copyWhole(tiff, path + QLatin1Char('/') + imageFile)) {
+                ok = false;
+                error = QStringLiteral("impossibile copiare l'immagine");
+            }
             if (ok) {
                 steps << QStringLiteral("fax %1: immagine, %2 pagine").arg(sto).arg(pngs.size());
             } else {
@@ -319,10 +314,11 @@ struct HtmlExport : ExportJob {
 
     QStringList summary() const override
     {
-        return summaryWith(QStringLiteral("Esportazione HTML terminata: %1 fax esportati, %2 pagine di indice, %3 con problemi")
+        return withProblems(QStringLiteral("Esportazione HTML terminata: %1 fax esportati, %2 pagine di indice, %3 con problemi")
                                .arg(exported)
                                .arg(indexPages)
-                               .arg(problems.size()));
+                               .arg(problems.size()),
+                            problems);
     }
 };
 

@@ -27,7 +27,6 @@ namespace qdserver::handlers {
 namespace {
 
 constexpr int FaxesPerBatch = 10;
-constexpr int MaxSummaryProblems = 20;
 
 struct Found {
     QString file;
@@ -167,13 +166,9 @@ struct Import : ProgressJob {
 
     QStringList summary() const override
     {
-        QStringList out{QStringLiteral("Importazione terminata: %1 fax importati, %2 con problemi")
-                            .arg(imported)
-                            .arg(problems.size())};
-        out << problems.mid(0, MaxSummaryProblems);
-        if (problems.size() > MaxSummaryProblems)
-            out << QStringLiteral("... e altri %1").arg(problems.size() - MaxSummaryProblems);
-        return out;
+        return withProblems(
+            QStringLiteral("Importazione terminata: %1 fax importati, %2 con problemi").arg(imported).arg(problems.size()),
+            problems);
     }
 };
 

@@ -43,6 +43,16 @@ void nextBatch(Server &srv, Session &s, std::shared_ptr<ProgressJob> job)
 
 } // namespace
 
+QStringList withProblems(const QString &first, const QStringList &problems)
+{
+    constexpr int Listed = 20;
+    QStringList out{first};
+    out << problems.mid(0, Listed);
+    if (problems.size() > Listed)
+        out << QStringLiteral("... e altri %1").arg(problems.size() - Listed);
+    return out;
+}
+
 void runProgressJob(Session &s, std::shared_ptr<ProgressJob> job)
 {
     Server &srv = s.server();

@@ -37,6 +37,9 @@ public:
     QStringList steps;        // the replies of the batch just done
 };
 
+// The summary's first line followed by the problems met (at most a few of them listed).
+QStringList withProblems(const QString &first, const QStringList &problems);
+
 // Counts on a worker, answers N (or KO with the refusal) and runs the batches to the end.
 void runProgressJob(Session &s, std::shared_ptr<ProgressJob> job);
 
