@@ -1,8 +1,7 @@
 // The two maintenance jobs over every stored fax image (administrators only), answered as a
-// progress stream: first one reply with the number of steps N, flagged as followed by more; then
-// one reply per image, each flagged the same way; then a last reply without the flag. N is the
-// number of history rows (both sections) with an image; the stream always has exactly N step
-// replies (a row gone meanwhile still counts as a step).
+// progress stream (progressjob.h), one step per image. N is the number of history rows (both
+// sections) with an image; the stream always has exactly N step replies (a row gone meanwhile
+// still counts as a step).
 //
 //   "qdmd5recheck"  recomputes the MD5 digest of each image into the server's table qdsrvmd5.
 //   "qdpathrecalc"  moves each image into the spool's ordered layout, fax/<year>/<month>/<id>.tif
@@ -10,11 +9,11 @@
 //                   is updated, and only then the old name goes, when no row refers to it any
 //                   more; a failure at any point leaves the image where the row says it is.
 //
-// The images are taken a few at a time on a database worker; each batch's replies go out as soon
-// as it is done, so the client sees the job move. The session reads no other command meanwhile:
-// what it sends is answered after the job.
+// The images are taken a few at a time. The session reads no other command meanwhile: what it
+// sends is answered after the job.
 #include "commands.h"
 #include "history.h"
+#include "progressjob.h"
 #include "server.h"
 #include "session.h"
 
@@ -41,28 +40,33 @@ struct Image {
     QDate date;
 };
 
-struct Job {
+struct Job : ProgressJob {
     Kind kind;
     const Spool *spool;
-    qint64 total = 0;       // the N announced
-    qint64 sent = 0;        // step replies sent
     qint64 problems = 0;
     int table = 0;          // walked in order, by id
     qint64 last = 0;
-    bool over = false;      // every row was seen
-    bool failed = false;    // a database failure: the job stops
-    QStringList steps;      // the replies of the batch just done
 
-    void count(Database &db)
+    bool count(Database &db) override
     {
         for (const QString &t : Tables) {
             QSqlQuery q(db.db());
-            if (!q.exec(QStringLiteral("select count(*) from %1 where qdspool <> ''").arg(t)) || !q.next()) {
-                failed = true;
-                return;
-            }
+            if (!q.exec(QStringLiteral("select count(*) from %1 where qdspool <> ''").arg(t)) || !q.next())
+                return false;
             total += q.value(0).toLongLong();
         }
+        return true;
+    }
+
+    QStringList summary() const override
+    {
+        return {QStringLiteral("Elaborazione terminata: %1 fax, %2 con problemi").arg(total).arg(problems)};
+    }
+
+    void fail()
+    {
+        failed = true;
+        failure = QStringLiteral("errore del database: elaborazione interrotta");
     }
 
     // The next images, up to a batch; none when every table is done.
@@ -78,7 +82,7 @@ struct Job {
                           .arg(ImagesPerBatch));
             q.addBindValue(last);
             if (!q.exec()) {
-                failed = true;
+                fail();
                 return {};
             }
             while (q.next()) {
@@ -96,9 +100,8 @@ struct Job {
         return out;
     }
 
-    void runBatch(Database &db)
+    void runBatch(Database &db) override
     {
-        steps.clear();
         const QList<Image> images = nextImages(db);
         if (images.isEmpty()) {
             over = true;
@@ -134,7 +137,8 @@ struct Job {
             ok = ok && del.exec() && ins.exec();
             steps << QStringLiteral("fax %1: MD5 %2").arg(image.sto).arg(digest);
         }
-        failed = !ok || !t.commit();
+        if (!ok || !t.commit())
+            fail();
     }
 
     void move(Database &db, const QList<Image> &images)
@@ -185,41 +189,10 @@ struct Job {
             else if (!History(db).fileInUse(m.from))
                 QFile::remove(m.from);
         }
-        failed = !ok;
+        if (!ok)
+            fail();
     }
 };
-
-void finish(Session &s, Job &job)
-{
-    // Exactly the N steps announced, whatever happened to the rows meanwhile.
-    while (job.sent < job.total) {
-        s.reply(true, {job.failed ? QStringLiteral("elaborazione interrotta") : QStringLiteral("fax non più presente")},
-                true);
-        ++job.sent;
-    }
-    if (job.failed)
-        s.reply(false, {QStringLiteral("errore del database: elaborazione interrotta")});
-    else
-        s.reply(true, {QStringLiteral("Elaborazione terminata: %1 fax, %2 con problemi").arg(job.total).arg(job.problems)});
-}
-
-void nextBatch(Server &srv, Session &s, std::shared_ptr<Job> job)
-{
-    srv.runDb(&s, [job](Database &db) { job->runBatch(db); }, [job, &srv](Session *session) {
-        if (!session)
-            return;
-        for (const QString &line : std::as_const(job->steps)) {
-            if (job->sent >= job->total)
-                break;
-            session->reply(true, {line}, true);
-            ++job->sent;
-        }
-        if (job->over || job->failed)
-            finish(*session, *job);
-        else
-            nextBatch(srv, *session, job);
-    });
-}
 
 void start(Session &s, Kind kind)
 {
@@ -227,23 +200,10 @@ void start(Session &s, Kind kind)
         s.ko(NotAdministrator);
         return;
     }
-    Server &srv = s.server();
     auto job = std::make_shared<Job>();
     job->kind = kind;
-    job->spool = &srv.spool();
-    srv.runDb(&s, [job](Database &db) { job->count(db); }, [job, &srv](Session *session) {
-        if (!session)
-            return;
-        if (job->failed) {
-            session->ko(QStringLiteral("errore del database"));
-            return;
-        }
-        session->reply(true, {QString::number(job->total)}, true);
-        if (job->total == 0)
-            finish(*session, *job);
-        else
-            nextBatch(srv, *session, job);
-    });
+    job->spool = &s.server().spool();
+    runProgressJob(s, job);
 }
 
 } // namespace

@@ -55,6 +55,14 @@ const QHash<QString, Entry> &table()
         {QStringLiteral("qdprint"), {qdprint, true}},
         {QStringLiteral("qdmd5recheck"), {qdmd5recheck, true}},
         {QStringLiteral("qdpathrecalc"), {qdpathrecalc, true}},
+        {QStringLiteral("qdliststart"), {qdliststart, true}},
+        {QStringLiteral("qdlistpush"), {qdlistpush, true}},
+        {QStringLiteral("qdexpxmllist"), {qdexpxmllist, true}},
+        {QStringLiteral("qdexphtmllist"), {qdexphtmllist, true}},
+        {QStringLiteral("qdexpxml"), {qdexpxml, true}},
+        {QStringLiteral("qdexphtml"), {qdexphtml, true}},
+        {QStringLiteral("qdexphtmltpl"), {qdexphtmltpl, true}},
+        {QStringLiteral("qdimpxml"), {qdimpxml, true}},
         {QStringLiteral("object"), {object, true}},
         {QStringLiteral("comment"), {comment, true}},
         {QStringLiteral("dest"), {dest, true}},
@@ -95,9 +103,7 @@ const QHash<QString, Entry> &table()
 const QStringList &unsupported()
 {
     static const QStringList list = {
-        QStringLiteral("qdliststart"), QStringLiteral("qdlistpush"), QStringLiteral("qdexpxmllist"),
-        QStringLiteral("qdexphtmllist"), QStringLiteral("qdexpxml"), QStringLiteral("qdexphtml"),
-        QStringLiteral("qdexphtmltpl"), QStringLiteral("qdimpxml"), QStringLiteral("reboot"), QStringLiteral("qdquslist"),
+        QStringLiteral("reboot"), QStringLiteral("qdquslist"),
         QStringLiteral("qdqusstore"),
         QStringLiteral("qdqusinst"), QStringLiteral("qdqusdeinst"), QStringLiteral("qdqusdel"),
         QStringLiteral("qdqustest")};

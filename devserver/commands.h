@@ -111,6 +111,16 @@ void qdprint(Session &, const QString &);
 // Maintenance jobs over every stored image, with their progress (cmd_maintenance.cpp)
 void qdmd5recheck(Session &, const QString &);
 void qdpathrecalc(Session &, const QString &);
+// The connection's fax list and the XML and HTML exports (cmd_export.cpp); the XML import
+// (cmd_import.cpp)
+void qdliststart(Session &, const QString &);
+void qdlistpush(Session &, const QString &);
+void qdexpxmllist(Session &, const QString &);
+void qdexphtmllist(Session &, const QString &);
+void qdexpxml(Session &, const QString &);
+void qdexphtml(Session &, const QString &);
+void qdexphtmltpl(Session &, const QString &);
+void qdimpxml(Session &, const QString &);
 // Submission (submission.cpp)
 void object(Session &, const QString &);
 void comment(Session &, const QString &);

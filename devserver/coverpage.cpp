@@ -54,6 +54,8 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return !path.isEmpty() && f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
+} // namespace
+
 QImage toImage(const BilevelPage &page)
 {
     QImage image(int(page.width), int(page.length), QImage::Format_Mono);
@@ -63,6 +65,8 @@ QImage toImage(const BilevelPage &page)
         std::memcpy(image.scanLine(int(y)), page.bits.data() + y * rb, rb);
     return image;
 }
+
+namespace {
 
 // Back from a Format_Mono image with white at index 0 and black at index 1.
 void fromImage(const QImage &image, BilevelPage &page)

@@ -15,9 +15,14 @@
 
 #include <memory>
 
+class QImage;
+
 namespace qdserver {
 
 class Spool;
+
+// A bilevel page as a Format_Mono image (white at index 0, black at index 1).
+QImage toImage(const BilevelPage &page);
 
 // What the fields of a cover description show for one recipient.
 struct CoverData {

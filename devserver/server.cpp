@@ -2,6 +2,7 @@
 
 #include "commands.h"
 #include "demodata.h"
+#include "exportfolders.h"
 #include "framing.h"
 #include "inbound.h"
 #include "listener.h"
@@ -49,6 +50,10 @@ bool Server::start(QString *error)
     if (!m_spool.prepare(error) || !m_db.open(target, m_options.initSchema, error))
         return false;
     m_spool.clearTemporaryFiles();
+    if (!ExportFolders(m_spool).prepare()) {
+        *error = QStringLiteral("cannot prepare the export folders in %1").arg(m_spool.root());
+        return false;
+    }
     m_eventLog.setPath(m_spool.eventLogPath());
     if (!ensureServerConfig(m_spool.configPath(), error))
         return false;

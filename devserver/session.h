@@ -72,6 +72,8 @@ public:
     Submission &submission() { return m_submission; }
     QStringList &group() { return m_group; }          // converted TIFF files of the document group
     void clearGroup();
+    // The faxes chosen for an export ("qdliststart" empties it, "qdlistpush" adds), in order.
+    QList<qint64> &exportList() { return m_exportList; }
     // Queues a user message for this client; false when its queue is full (count or bytes).
     bool queueMessage(const QString &line);
     // The oldest waiting messages, at most max of them.
@@ -133,6 +135,7 @@ private:
 
     Submission m_submission;
     QStringList m_group;
+    QList<qint64> m_exportList;
     QStringList m_messages;
     qint64 m_messageBytes = 0;
     QTimer *m_watchdog = nullptr;

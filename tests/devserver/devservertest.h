@@ -24,4 +24,42 @@ inline qint64 counter(WireClient &c)
     return r.ok && line.startsWith(QLatin1String("S ")) ? line.mid(2).toLongLong() : -1;
 }
 
+// A progress stream read as the client's job window reads it.
+struct Progress {
+    bool counted = false;     // the first reply was one line with a number
+    qint64 steps = 0;
+    int advances = 0;         // OK replies announcing more, except the first
+    int replies = 0;          // after the count
+    QStringList stepLines;    // the lines of the replies that announce more, after the count
+    WireReply last;
+};
+
+inline Progress readProgress(WireClient &c, const QString &command)
+{
+    Progress p;
+    const WireReply first = c.command(command);
+    bool number = false;
+    p.steps = first.lines.value(0).toLongLong(&number);
+    p.counted = first.ok && first.lines.size() == 1 && number;
+    p.last = first;
+    bool more = p.counted && first.continues;
+    bool firstStep = true;
+    while (more) {
+        const WireReply r = c.readReply();
+        if (!r.complete)
+            break;
+        ++p.replies;
+        if (r.ok && r.continues) {
+            if (!firstStep)
+                ++p.advances;
+            firstStep = false;
+        }
+        if (r.continues)
+            p.stepLines << r.lines;
+        more = r.continues;
+        p.last = r;
+    }
+    return p;
+}
+
 } // namespace devservertest

@@ -19,6 +19,8 @@ using qdframing::layoutQ;
 using qdframing::layoutQQ;
 using devservertest::counter;
 using devservertest::readFile;
+using devservertest::Progress;
+using devservertest::readProgress;
 
 namespace {
 
@@ -68,41 +70,6 @@ QueueLine parseQueueLine(const QString &line)
         out.text = line.mid(comma + 1, line.size() - comma - 3);
     }
     return out;
-}
-
-// A progress stream read as the client's job window reads it.
-struct Progress {
-    bool counted = false;     // the first reply was one line with a number
-    qint64 steps = 0;
-    int advances = 0;         // OK replies announcing more, except the first
-    int replies = 0;          // after the count
-    WireReply last;
-};
-
-Progress readProgress(WireClient &c, const QString &command)
-{
-    Progress p;
-    const WireReply first = c.command(command);
-    bool number = false;
-    p.steps = first.lines.value(0).toLongLong(&number);
-    p.counted = first.ok && first.lines.size() == 1 && number;
-    p.last = first;
-    bool more = p.counted && first.continues;
-    bool firstStep = true;
-    while (more) {
-        const WireReply r = c.readReply();
-        if (!r.complete)
-            break;
-        ++p.replies;
-        if (r.ok && r.continues) {
-            if (!firstStep)
-                ++p.advances;
-            firstStep = false;
-        }
-        more = r.continues;
-        p.last = r;
-    }
-    return p;
 }
 
 } // namespace

@@ -437,12 +437,10 @@ void TestDevserverSession::unsupportedCommands_data()
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("word");
     QTest::newRow("qdqusinst") << "qdqusinst" << "qdqusinst";
-    QTest::newRow("qdliststart") << "qdliststart" << "qdliststart";
-    QTest::newRow("qdexpxmllist") << layoutQQ(QStringLiteral("qdexpxmllist"), {"export"}) << "qdexpxmllist";
-    QTest::newRow("qdimpxml") << "qdimpxml" << "qdimpxml";
+    QTest::newRow("qdqusdel") << layoutQQ(QStringLiteral("qdqusdel"), {"pkg"}) << "qdqusdel";
     QTest::newRow("reboot") << "reboot" << "reboot";
     QTest::newRow("qdquslist") << "qdquslist" << "qdquslist";
-    QTest::newRow("qdexphtmllist") << "qdexphtmllist" << "qdexphtmllist";
+    QTest::newRow("qdqustest") << "qdqustest" << "qdqustest";
 }
 
 void TestDevserverSession::unsupportedCommands()
