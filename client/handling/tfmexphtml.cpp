@@ -98,7 +98,7 @@ void TfmExpHTML::destinationTyped()
 
 bool TfmExpHTML::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == edDest && event->type() == QEvent::FocusIn)
+    if (watched == edDest && (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress))
         lbxFile->clearSelection();
     return ServerJobDialog::eventFilter(watched, event);
 }

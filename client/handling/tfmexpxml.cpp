@@ -69,7 +69,7 @@ void TfmExpXML::destinationTyped(const QString &text)
 bool TfmExpXML::eventFilter(QObject *watched, QEvent *event)
 {
     // Going to the new destination leaves the list's choice.
-    if (watched == edDest && event->type() == QEvent::FocusIn && !lbxFile->selectedItems().isEmpty()) {
+    if (watched == edDest && (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress) && !lbxFile->selectedItems().isEmpty()) {
         lbxFile->clearSelection();
         bbOK->setEnabled(!edDest->text().isEmpty());
     }

@@ -1,11 +1,14 @@
 #include "tst_tfmlistfax_support.h"
 
 #include "qdutil.h"
+#include "faxlistmodel.h"
 #include "tfmlistfax.h"
+#include "tfmlistfax_grid.h"
 #include "userconfig.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTest>
@@ -163,6 +166,16 @@ QAction *action(TfmListFax &window, const QString &name)
     }
     qWarning() << "no item" << name;
     return nullptr;
+}
+
+void selectIds(TfmListFax &window, const QList<qlonglong> &ids)
+{
+    window.Grid()->clearSelection();
+    for (int row = 0; row < window.Model()->rowCount(); ++row) {
+        if (ids.contains(window.Model()->idAt(row)))
+            window.Grid()->selectionModel()->select(window.Model()->index(row, 0),
+                                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
 }
 
 QString labelText(TfmListFax &window, const QString &name)

@@ -76,5 +76,7 @@ QAction *action(TfmListFax &window, const QString &name);
 QString labelText(TfmListFax &window, const QString &name);
 // Clicks the child button (radio, check box, tool button) with that object name.
 void click(TfmListFax &window, const QString &name);
+// Selects exactly the rows of these fax ids, in the list's order.
+void selectIds(TfmListFax &window, const QList<qlonglong> &ids);
 
 } // namespace listwin

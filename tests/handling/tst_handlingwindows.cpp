@@ -170,21 +170,13 @@ void TestHandlingWindows::listKillsAndResends()
     TfmListFax w(*dm);
     w.show();
     QCoreApplication::processEvents();
-    const auto select = [&](const QList<qlonglong> &ids) {
-        w.Grid()->clearSelection();
-        for (int row = 0; row < w.Model()->rowCount(); ++row) {
-            if (ids.contains(w.Model()->idAt(row)))
-                w.Grid()->selectionModel()->select(w.Model()->index(row, 0),
-                                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        }
-    };
-    select({6, 7});
+    listwin::selectIds(w, {6, 7});
     listwin::action(w, QStringLiteral("miKill"))->trigger();
     QCOMPARE(column(*dm, 6, QStringLiteral("qdstat")), QStringLiteral("A"));
     QCOMPARE(column(*dm, 7, QStringLiteral("qdstat")), QStringLiteral("R"));
 
     const int queued = count(*dm, QStringLiteral("qduser = 'rossi' and qdstat = 'Q'"));
-    select({6});
+    listwin::selectIds(w, {6});
     answerSchedule(99, QDateTime::currentDateTime());
     m_ui->expectMessage(TfmListFax::ResentAllMessage);
     listwin::action(w, QStringLiteral("miReinvia"))->trigger();
