@@ -50,22 +50,38 @@ SheetCell numberCell(SheetCell::Kind kind, double number)
     return cell;
 }
 
-// A date the spreadsheet can count with, else the text as it stands.
+// The number written with `count` digits from `from`; -1 when they are not all digits.
+int digits(const QString &text, int from, int count)
+{
+    if (text.size() < from + count)
+        return -1;
+    int value = 0;
+    for (int i = from; i < from + count; ++i) {
+        const QChar c = text.at(i);
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return -1;
+        value = value * 10 + (c.unicode() - '0');
+    }
+    return value;
+}
+
+// A date the spreadsheet can count with ("yyyy-mm-dd", read by position), else the text as it
+// stands.
 SheetCell dateCell(const QString &text)
 {
-    const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
     static const QDate epoch(1899, 12, 30);
-    if (!date.isValid() || date < QDate(1900, 3, 1))
+    const QDate date(digits(text, 0, 4), digits(text, 5, 2), digits(text, 8, 2));
+    if (!date.isValid() || date < QDate(1900, 3, 1) || text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-'))
         return textCell(text);
     return numberCell(SheetCell::Kind::Date, double(epoch.daysTo(date)));
 }
 
+// A time of day ("hh:mm:ss" or "hh:mm", read by position), else the text as it stands.
 SheetCell timeCell(const QString &text)
 {
-    QTime time = QTime::fromString(text.left(8), QStringLiteral("HH:mm:ss"));
-    if (!time.isValid())
-        time = QTime::fromString(text.left(5), QStringLiteral("HH:mm"));
-    if (!time.isValid())
+    const int seconds = text.size() >= 8 ? digits(text, 6, 2) : 0;
+    const QTime time(digits(text, 0, 2), digits(text, 3, 2), seconds);
+    if (!time.isValid() || text.at(2) != QLatin1Char(':') || (text.size() >= 8 && text.at(5) != QLatin1Char(':')))
         return textCell(text);
     return numberCell(SheetCell::Kind::Time, time.msecsSinceStartOfDay() / 86400000.0);
 }

@@ -16,6 +16,6 @@ add_library(qdmx_faxlistdata STATIC
   ${QDMX_FAXLISTDATA_DIR}/faxicons.qrc
   ${QDMX_FAXLISTDATA_DIR}/excelsheet.cpp ${QDMX_FAXLISTDATA_DIR}/excelsheet.h
   ${QDMX_FAXLISTDATA_DIR}/xlsxfile.cpp ${QDMX_FAXLISTDATA_DIR}/xlsxfile.h
-  ${QDMX_FAXLISTDATA_DIR}/xlsxwriterthread.cpp ${QDMX_FAXLISTDATA_DIR}/xlsxwriterthread.h)
+  ${QDMX_FAXLISTDATA_DIR}/excelexport.cpp ${QDMX_FAXLISTDATA_DIR}/excelexport.h)
 target_include_directories(qdmx_faxlistdata PUBLIC ${QDMX_FAXLISTDATA_DIR})
 target_link_libraries(qdmx_faxlistdata PUBLIC qdmx_db qdmx_core Qt6::Widgets Qt6::Sql Qt6::Svg PRIVATE PkgConfig::XLSXWRITER)

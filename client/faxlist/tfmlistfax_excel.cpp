@@ -2,20 +2,19 @@
 // in the user's documents folder, which then opens with the desktop's spreadsheet program. The
 // workbook stays there for the user (nothing deletes it at the end of the run).
 //
-// The rows are read page by page on the window's thread, in short slices between which the window
-// repaints and shows its progress; they are formatted and written to disk on a thread of their
-// own as they come, so a selection of any size never holds the window up for long.
+// The rows are read and written on a thread of their own with a connection of their own; the
+// window meanwhile repaints and shows the progress (user input waits until the export ends, as in
+// every list action), so a selection of any size never holds the window up.
 #include "tfmlistfax.h"
 
 #include "actionrun.h"
+#include "excelexport.h"
 #include "excelsheet.h"
 #include "faxlistmodel.h"
 #include "tfmlistfax_grid.h"
-#include "xlsxwriterthread.h"
 
 #include "dmdb.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -26,8 +25,8 @@ using namespace qdfaxlist;
 
 namespace {
 
-// Rows handed to the writing thread at a time.
-constexpr int RowsPerBatch = 256;
+// The window repaints and shows the progress this often while the job runs.
+constexpr int WaitSliceMs = 20;
 
 } // namespace
 
@@ -83,30 +82,23 @@ void TfmListFax::exportExcel()
     const QList<SheetColumn> columns = excelColumns(grid);
 
     const QString path = newExcelFile();
-    XlsxWriterThread writer;
-    bool ok = !path.isEmpty() && writer.start(path, columns);
+    bool ok = !path.isEmpty();
+    QString error = ExcelFolder();
     if (ok) {
+        ExcelExportJob job(m_dm.ODBCqdmxList.source, m_model->query(), rows, columns, path);
         ActionRun run(PanelMess, actionProgress, m_dm.Conn);
         run.begin(ExcelWaitingText, int(rows.size()));
-        QList<SheetRow> batch;
-        batch.reserve(RowsPerBatch);
-        for (int i = 0; i < rows.size(); ++i) {
-            const int row = rows.at(i);
-            batch.append(excelRow(columns, [&](const QString &field) { return m_model->value(row, field); }));
-            if (batch.size() == RowsPerBatch || i + 1 == rows.size()) {
-                writer.add(std::move(batch));
-                batch = {};
-                batch.reserve(RowsPerBatch);
-            }
-            run.progress(i + 1);
-        }
-        ok = writer.finish([&run, &rows] { run.progress(int(rows.size())); });
+        job.start();
+        while (!job.wait(WaitSliceMs))
+            run.progress(job.done());
         run.end();
+        ok = job.ok();
+        error = job.error();
     }
     if (!ok) {
         if (!path.isEmpty())
             QFile::remove(path);
-        qWarning("Esporta MS-Excel: %s", qPrintable(path.isEmpty() ? ExcelFolder() : writer.error()));
+        qWarning("Esporta MS-Excel: %s", qPrintable(error));
         ui.ShowMessage(this, ExcelErrorMessage);
         return;
     }

@@ -82,7 +82,11 @@ void TestExcelSheet::cells_data()
     QTest::newRow("date") << "qddate" << QVariant("2026-12-01") << date << "" << 46357.0;
     QTest::newRow("sending date") << "qddatelast" << QVariant("2000-01-01") << date << "" << 36526.0;
     QTest::newRow("time") << "qdtime" << QVariant("18:00:00") << time << "" << 0.75;
+    QTest::newRow("time without seconds") << "qdtimelast" << QVariant("06:00") << time << "" << 0.25;
     QTest::newRow("date not a date") << "qddate" << QVariant("ieri") << text << "ieri" << 0.0;
+    QTest::newRow("date with slashes") << "qddate" << QVariant("2026/12/01") << text << "2026/12/01" << 0.0;
+    QTest::newRow("no such day") << "qddate" << QVariant("2026-02-30") << text << "2026-02-30" << 0.0;
+    QTest::newRow("time not a time") << "qdtime" << QVariant("25:00:00") << text << "25:00:00" << 0.0;
     QTest::newRow("empty date") << "qddatelast" << QVariant("") << empty << "" << 0.0;
     // Other fields keep their own type.
     QTest::newRow("pages") << "qdqpag" << QVariant(3) << number << "" << 3.0;
