@@ -1,8 +1,10 @@
 #include "excelexport.h"
 
 #include "connection.h"
+#include "fetchedcolumn.h"
 #include "faxpagequery.h"
 #include "sqlexec.h"
+#include "tableregistry.h"
 #include "xlsxfile.h"
 
 #include <QHash>
@@ -78,12 +80,23 @@ bool ExcelExportJob::exportRows(QString *error)
         QSqlQuery q(db.db);
         // One pass over the rows from the first chosen one to the last, keeping the chosen ones.
         const int first = m_rows.first();
-        // Only the columns the sheet shows: far less to fetch per row than the whole history row.
+        // Only the history's columns that the sheet shows: far less to fetch per row than the
+        // whole row. The names come from the table registry, never from elsewhere.
+        const qddb::TableDef *table = qddb::findTable(m_query.listTable);
+        if (!table) {
+            *error = QStringLiteral("tabella sconosciuta: ") + m_query.listTable;
+            return false;
+        }
         QStringList fields;
         for (const SheetColumn &column : std::as_const(m_columns)) {
-            const QString qualified = m_query.listTable + QLatin1Char('.') + column.field;
-            if (!fields.contains(qualified))
-                fields.append(qualified);
+            if (!table->hasColumn(column.field))
+                continue;
+            const QString qualified = table->name + QLatin1Char('.') + column.field;
+            const QString item = table->isInteger(column.field)
+                                     ? qualified
+                                     : qddb::fetchedTextColumn(db.dialect, qualified, column.field);
+            if (!fields.contains(item))
+                fields.append(item);
         }
         const FaxListQuery query = withSelectList(m_query, fields.join(QLatin1Char(',')));
         const PageStatement statement = pageAtOffset(query, first, m_rows.last() - first + 1);

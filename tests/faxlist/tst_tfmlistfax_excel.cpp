@@ -19,6 +19,16 @@
 
 using namespace qdfaxlist;
 
+namespace {
+
+// A subject longer than most text columns are described as, with an accent and a quote.
+QString longSubject()
+{
+    return QStringLiteral("Offerta n. 12 per la città di Sant''Angelo - ").repeated(8);
+}
+
+} // namespace
+
 class TestTfmListFaxExcel : public QObject
 {
     Q_OBJECT
@@ -48,7 +58,9 @@ void TestTfmListFaxExcel::init()
     QVERIFY2(m_fixture.start(&error), qPrintable(error));
     // Identifiers that a spreadsheet would turn into numbers if they were not kept as text.
     QVERIFY(m_fixture.database().exec({QStringLiteral("update qdhistory set qdext = '+390551234567', "
-                                                      "qdfaxnum = '0555123456', qdqpag = 3 where qdsto = 1")}));
+                                                      "qdfaxnum = '0555123456', qdqpag = 3 where qdsto = 1"),
+                                       QStringLiteral("update qdhistory set qdcovobj = '%1' where qdsto = 1")
+                                           .arg(longSubject())}));
     m_ui = std::make_unique<ScriptedUi>();
     m_ui->setNow(m_now);
     m_folder = std::make_unique<QTemporaryDir>();
@@ -87,13 +99,14 @@ QString TestTfmListFaxExcel::expectedFile(const QString &folder) const
     return QDir(folder).filePath(QStringLiteral("Fax 2026-12-17 09.30.05.xlsx"));
 }
 
-// The selected rows of the default columns, read back from the file: titles in the header colour
-// on row 2, the rows in the data colour from row 3; identifiers as text, dates as dates, numbers
-// as numbers; widths from the grid.
+// The selected rows of the default columns and one added, read back from the file: titles in the
+// header colour on row 2, the rows in the data colour from row 3; identifiers as text, dates as
+// dates, numbers as numbers, a long text whole; widths from the grid.
 void TestTfmListFaxExcel::workbook()
 {
     auto dm = m_fixture.login(*m_ui, QStringLiteral("admin"));
     auto w = openWindow(*dm);
+    w->AddExtraColumn(5);   // "Oggetto"
     select(*w, {1, 9, 6});
     const QString file = expectedFile(m_folder->path());
     m_ui->expectQuestion(TfmListFax::ExcelQuestion, true, TfmListFax::ConfirmCaption).expectOpenWithDesktop(file);
@@ -120,7 +133,7 @@ void TestTfmListFaxExcel::workbook()
     // Row 2: the titles of the grid's columns (the picture column and the seen state left out),
     // the default optional columns after the fixed ones.
     const QStringList titles{"Modo", "Data", "Ora", "Proprietario", "Esterno", "Tipo", "St", "Identificativo Fax",
-                             "Data sped.", "Ora sped.", "ID", "N.Pag."};
+                             "Data sped.", "Ora sped.", "ID", "N.Pag.", "Oggetto"};
     for (int c = 0; c < titles.size(); ++c) {
         const QString at = QChar('A' + c) + QStringLiteral("2");
         QCOMPARE(shown(at), QStringLiteral("s:") + titles.at(c));
@@ -145,6 +158,8 @@ void TestTfmListFaxExcel::workbook()
     QCOMPARE(shown(at("E", r1)), QStringLiteral("s:+390551234567"));
     QCOMPARE(shown(at("H", r1)), QStringLiteral("s:0555123456"));
     QCOMPARE(shown(at("L", r1)), QStringLiteral("n:3"));
+    QCOMPARE(shown(at("M", r1)), QStringLiteral("s:") + QString(longSubject()).replace(QStringLiteral("''"), QStringLiteral("'")));
+    QCOMPARE(shown(at("M", rowOf.value(9))), QStringLiteral("n:"));   // empty, only the fill
     QCOMPARE(cell(at("B", r1)).value(QStringLiteral("type")).toString(), QStringLiteral("d"));
     QCOMPARE(cell(at("B", r1)).value(QStringLiteral("format")).toString(), QStringLiteral("dd/mm/yyyy"));
     QCOMPARE(shown(at("A", r1)), QStringLiteral("s:FAX"));
