@@ -15,6 +15,7 @@
 
 #include "dmdb.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -25,8 +26,8 @@ using namespace qdfaxlist;
 
 namespace {
 
-// The window repaints and shows the progress this often while the job runs.
-constexpr int WaitSliceMs = 20;
+// The window's events run this often while the job runs (user input waits until it ends).
+constexpr int WaitSliceMs = 10;
 
 } // namespace
 
@@ -89,8 +90,10 @@ void TfmListFax::exportExcel()
         ActionRun run(PanelMess, actionProgress, m_dm.Conn);
         run.begin(ExcelWaitingText, int(rows.size()));
         job.start();
-        while (!job.wait(WaitSliceMs))
+        while (!job.wait(WaitSliceMs)) {
             run.progress(job.done());
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
         run.end();
         ok = job.ok();
         error = job.error();
