@@ -53,12 +53,16 @@ public:
     // One command that is not about a fax of the list, with the waiting text and the hourglass.
     void wait(const QString &waitingText, const std::function<void()> &work);
 
-private:
-    RunOutcome runEach(int total, const QString &waitingText, const std::function<FaxFacts(int)> &facts,
-                       const std::function<StepResult(const FaxFacts &)> &step);
+    // A run driven by its caller: the waiting text and a progress bar up to `total` (more than
+    // one), then progress(done) as it goes (the window repaints every so often), end() at the
+    // end (the destructor ends it too).
     void begin(const QString &waitingText, int total);
     void progress(int index);
     void end();
+
+private:
+    RunOutcome runEach(int total, const QString &waitingText, const std::function<FaxFacts(int)> &facts,
+                       const std::function<StepResult(const FaxFacts &)> &step);
 
     QLabel *m_status;
     QProgressBar *m_progress;

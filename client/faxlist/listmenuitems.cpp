@@ -106,7 +106,7 @@ const QList<ListMenuItem> &listMenuItems()
             sep(moveSection),
             {M::Grid, "miEsportaXML", "Esporta XML", &W::exportXml, archiving},
             {M::Grid, "miEsportaHTML", "Esporta HTML", &W::exportHtml, archiving},
-            {M::Grid, "miEsportaExcel", "Esporta MS-Excel", nullptr, archiving},
+            {M::Grid, "miEsportaExcel", "Esporta MS-Excel", &W::exportExcel, archiving},
 
             // The trash's context menu
             {M::Trash, "miElimina", "Elimina", &W::deleteChosen, remove},

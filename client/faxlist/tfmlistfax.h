@@ -15,6 +15,7 @@
 //                           from the item descriptions of listmenuitems.cpp
 //   tfmlistfax_columns.cpp  the optional columns and the widths kept in the settings
 //   tfmlistfax_detail.cpp   opening the detail window of the current row
+//   tfmlistfax_excel.cpp    "Esporta MS-Excel": the selected rows into a workbook
 //   tfmlistfax_tray.cpp     minimised: the notification area, the slower poll that announces new
 //                           received faxes, and the messages window
 //   tfmlistfax_grid.h       the grid itself (FaxGridView)
@@ -96,6 +97,14 @@ public:
     static inline const QString ExportXmlWaitingText = QStringLiteral("Attendere: Export fax in formato XML in corso...");
     static inline const QString ExportHtmlWaitingText =
         QStringLiteral("Attendere: Export fax in formato HTML in corso...");
+    // "Esporta MS-Excel".
+    static inline const QString ExcelQuestion = QStringLiteral("Esporto in Excel (versione 7 o superiore) ?");
+    static inline const QString ExcelWaitingText = QStringLiteral("Attendere: Export fax su file MS-Excel in corso...");
+    static inline const QString ExcelErrorMessage = QStringLiteral("Errore di avvio di MS Excel");
+    // No desktop program opened the workbook: where it is.
+    static inline const QString ExcelNotOpenedMessage =
+        QStringLiteral("Errore di avvio di MS Excel\nIl file esportato è in: %1");
+    static inline const QString ExcelNothingMessage = QStringLiteral("Nessun fax selezionato da esportare");
     // A connection lost part way through an action on several faxes: how many were done.
     static inline const QString ActionInterruptedMessage =
         QStringLiteral("Operazione interrotta: eseguita su %1 fax di %2.");
@@ -140,6 +149,11 @@ public:
     // "Aggiungi colonna" and "Elimina colonna".
     void AddExtraColumn(int kind);
     void RemoveExtraColumn(int kind);
+
+    // The folder "Esporta MS-Excel" writes its workbooks into: the user's documents folder
+    // (the home folder when there is none) unless set.
+    QString ExcelFolder() const;
+    void SetExcelFolder(const QString &folder) { m_excelFolder = folder; }
 
     // ---- Minimised (tfmlistfax_tray.cpp) ----------------------------------------------------
     static inline const QString ReceivedCountErrorMessage = QStringLiteral("Errore nel conteggio dei fax");
@@ -290,6 +304,10 @@ private:
     void exportHtml();
     void importFaxes();
 
+    // tfmlistfax_excel.cpp
+    void exportExcel();
+    QString newExcelFile() const;
+
     // tfmlistfax_detail.cpp
     void openDetail();
     qint64 stepCurrentRow(int step);
@@ -316,6 +334,7 @@ private:
     qdfaxlist::TrayState m_tray;
     bool m_watching = false;        // minimised, the slower poll runs
     bool m_editorOpen = false;      // the message editor is open
+    QString m_excelFolder;          // where "Esporta MS-Excel" writes
 
     // The list.
     qdfaxlist::FaxListModel *m_model = nullptr;
