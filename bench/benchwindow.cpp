@@ -62,7 +62,7 @@ PaintWatch::PaintWatch(QWidget *viewport, const QAbstractItemModel *model, const
 bool PaintWatch::eventFilter(QObject *, QEvent *event)
 {
     // Taken once the paint is done, on the next turn of the event loop.
-    if (event->type() == QEvent::Paint && m_painted < 0 && m_model->rowCount() > 0 && (!m_ready || m_ready()))
+    if (event->type() == QEvent::Paint && m_painted < 0 && (!m_model || m_model->rowCount() > 0) && (!m_ready || m_ready()))
         QTimer::singleShot(0, this, [this] {
             if (m_painted < 0)
                 m_painted = Ms(m_clock);

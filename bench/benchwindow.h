@@ -46,6 +46,7 @@ private:
 
 // The time (from `clock`) of the first paint of a grid's viewport while its model has rows (and
 // `ready` holds, when given: the rows on screen have their data); arm() waits for the next one.
+// Without a model (a view of something else) only `ready` counts.
 class PaintWatch : public QObject
 {
 public:

@@ -144,19 +144,23 @@ bool ReadHistoryDetail(const QDDatabase &db, const HistorySelection &selection, 
                     c.values, rows, error);
 }
 
-bool ReadHistoryTotals(const QDDatabase &db, const HistorySelection &selection, QList<QVariantMap> *rows,
-                       QString *error)
+HistoryStatement HistoryTotalsStatement(const HistorySelection &selection)
 {
     const QString t = HistoryStatsTable(selection.table);
     const Conditions c = choiceConditions(t, selection);
     const QString keys = Group + QStringLiteral(", ") + t + QStringLiteral(".qduser, ") + t + QStringLiteral(".qdtype");
-    return readRows(db,
-                    QStringLiteral("select ") + t + QStringLiteral(".qduser, count(") + t
-                        + QStringLiteral(".qdtype) as count, ") + Group + QStringLiteral(" as qdgroup, ") + t
-                        + QStringLiteral(".qdtype")
-                        + fromJoined(t) + c.where() + QStringLiteral(" group by ") + keys
-                        + QStringLiteral(" order by ") + keys,
-                    c.values, rows, error);
+    return {QStringLiteral("select ") + t + QStringLiteral(".qduser, count(") + t
+                + QStringLiteral(".qdtype) as count, ") + Group + QStringLiteral(" as qdgroup, ") + t
+                + QStringLiteral(".qdtype") + fromJoined(t) + c.where() + QStringLiteral(" group by ") + keys
+                + QStringLiteral(" order by ") + keys,
+            c.values};
+}
+
+bool ReadHistoryTotals(const QDDatabase &db, const HistorySelection &selection, QList<QVariantMap> *rows,
+                       QString *error)
+{
+    const HistoryStatement statement = HistoryTotalsStatement(selection);
+    return readRows(db, statement.sql, statement.values, rows, error);
 }
 
 bool ReadHistoryPerDay(const QDDatabase &db, const HistorySelection &selection, QList<QVariantMap> *days,

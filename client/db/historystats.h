@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QVariantList>
 #include <QVariantMap>
 
 namespace qddb {
@@ -52,6 +53,16 @@ LookupList LoadHistoryChoices(const QDDatabase &db, HistoryChoice which, const H
 // chosen order. False with the driver's text on error.
 bool ReadHistoryDetail(const QDDatabase &db, const HistorySelection &selection, QList<QVariantMap> *rows,
                        QString *error);
+
+// A statement of the history's statistics with its values bound in order.
+struct HistoryStatement {
+    QString sql;
+    QVariantList values;
+};
+
+// The summary's statement: per department, user and qdtype the columns qduser, count, qdgroup
+// and qdtype, ordered by department, user and type.
+HistoryStatement HistoryTotalsStatement(const HistorySelection &selection);
 
 // The summary: per department, user and qdtype the columns qduser, count, qdgroup and qdtype,
 // ordered by department, user and type. Direction, outcome and order do not apply.
