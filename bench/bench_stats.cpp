@@ -53,7 +53,7 @@ QStringList FillStatements(bool postgres)
                                  "qdhandled, qdstat, qdtysend, qdqpag, qdqtpag, qdcovobj, qdfaxnum, qddatelast, "
                                  "qdtimelast) select i + 1, %1, %2, %3, %3, 'Cliente ' || (i % 5000), case when i % 3 "
                                  "= 0 then 'R' else 'S' end, case when i % 20 = 7 then 'C' else 'T' end, "
-                                 "substr('SRQAFS', 1 + i % 6, 1), substr('FFFMSF', 1 + i % 6, 1), 1 + i % 9, 1 + i "
+                                 "case when i % 1000 = 2 then 'Q' else substr('SRSAFS', 1 + i % 6, 1) end, substr('FFFMSF', 1 + i % 6, 1), 1 + i % 9, 1 + i "
                                  "% 9, 'Offerta ' || i, '051 ' || (100000 + i % 900000), %1, %2")
                       .arg(date, time, user)
             + SeriesClause(postgres, 0, Rows);
@@ -90,7 +90,7 @@ bool OkToFirstPage(BenchLogin &login, Figures &f)
             auto *view = preview.pwPreview->findChild<QGraphicsView *>();
             PaintWatch paints(view->viewport(), nullptr, clock, [&] { return preview.pwPreview->pageCount() > 0; });
             preview.show();
-            if (RunUntil([&] { return paints.painted() >= 0; })) {
+            if (WaitUntil([&] { return paints.painted() >= 0; })) {
                 painted = paints.painted();
                 stall = stalls.longest();
                 pages = int(preview.Document().pages.size());
@@ -101,7 +101,7 @@ bool OkToFirstPage(BenchLogin &login, Figures &f)
     stalls.restart();
     clock.start();
     window.bbOK->click();
-    RunUntil([&] { return painted >= 0; });
+    WaitUntil([&] { return painted >= 0; });
     if (painted < 0)
         return false;
     if (painted < f.painted) {

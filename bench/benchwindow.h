@@ -27,6 +27,10 @@ double Ms(const QElapsedTimer &t);
 // Runs the event loop until `done` holds (false after `limitMs`).
 bool RunUntil(const std::function<bool()> &done, int limitMs = 60000);
 
+// The same, with the thread asleep while no event is due, as an application's event loop is: for
+// a window whose work runs on another thread, which a polling loop would compete with.
+bool WaitUntil(const std::function<bool()> &done, int limitMs = 60000);
+
 // The longest gap between two turns of a 1 ms timer on the GUI thread: how long the window could
 // not answer the user.
 class StallWatch

@@ -64,13 +64,17 @@ struct HistoryStatement {
 // and qdtype, ordered by department, user and type.
 HistoryStatement HistoryTotalsStatement(const HistorySelection &selection);
 
-// The summary: per department, user and qdtype the columns qduser, count, qdgroup and qdtype,
-// ordered by department, user and type. Direction, outcome and order do not apply.
+// The summary: the rows of HistoryTotalsStatement. Direction, outcome and order do not apply.
 bool ReadHistoryTotals(const QDDatabase &db, const HistorySelection &selection, QList<QVariantMap> *rows,
                        QString *error);
 
-// The faxes sent and received per day of the period, counted like the summary: one map per day
-// that has faxes, in date order, with qddate, sent and received.
+// The summary and the faxes sent and received per day of the period, in one statement that reads
+// the history once: `rows` as ReadHistoryTotals gives them, `days` one map per day that has
+// faxes, in date order, with qddate, sent and received (counted like the summary).
+bool ReadHistorySummary(const QDDatabase &db, const HistorySelection &selection, QList<QVariantMap> *rows,
+                        QList<QVariantMap> *days, QString *error);
+
+// The days of ReadHistorySummary alone.
 bool ReadHistoryPerDay(const QDDatabase &db, const HistorySelection &selection, QList<QVariantMap> *days,
                        QString *error);
 
