@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -31,6 +32,23 @@ bool RunUntil(const std::function<bool()> &done, int limitMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     return true;
+}
+
+bool WaitUntil(const std::function<bool()> &done, int limitMs)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer check;
+    check.setInterval(1);
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
+    check.start();
+    loop.exec();
+    return done();
 }
 
 StallWatch::StallWatch()
@@ -62,7 +80,7 @@ PaintWatch::PaintWatch(QWidget *viewport, const QAbstractItemModel *model, const
 bool PaintWatch::eventFilter(QObject *, QEvent *event)
 {
     // Taken once the paint is done, on the next turn of the event loop.
-    if (event->type() == QEvent::Paint && m_painted < 0 && m_model->rowCount() > 0 && (!m_ready || m_ready()))
+    if (event->type() == QEvent::Paint && m_painted < 0 && (!m_model || m_model->rowCount() > 0) && (!m_ready || m_ready()))
         QTimer::singleShot(0, this, [this] {
             if (m_painted < 0)
                 m_painted = Ms(m_clock);

@@ -27,6 +27,10 @@ double Ms(const QElapsedTimer &t);
 // Runs the event loop until `done` holds (false after `limitMs`).
 bool RunUntil(const std::function<bool()> &done, int limitMs = 60000);
 
+// The same, with the thread asleep while no event is due, as an application's event loop is: for
+// a window whose work runs on another thread, which a polling loop would compete with.
+bool WaitUntil(const std::function<bool()> &done, int limitMs = 60000);
+
 // The longest gap between two turns of a 1 ms timer on the GUI thread: how long the window could
 // not answer the user.
 class StallWatch
@@ -46,6 +50,7 @@ private:
 
 // The time (from `clock`) of the first paint of a grid's viewport while its model has rows (and
 // `ready` holds, when given: the rows on screen have their data); arm() waits for the next one.
+// Without a model (a view of something else) only `ready` counts.
 class PaintWatch : public QObject
 {
 public:

@@ -144,46 +144,76 @@ bool ReadHistoryDetail(const QDDatabase &db, const HistorySelection &selection, 
                     c.values, rows, error);
 }
 
-bool ReadHistoryTotals(const QDDatabase &db, const HistorySelection &selection, QList<QVariantMap> *rows,
-                       QString *error)
+HistoryStatement HistoryTotalsStatement(const HistorySelection &selection)
 {
     const QString t = HistoryStatsTable(selection.table);
     const Conditions c = choiceConditions(t, selection);
     const QString keys = Group + QStringLiteral(", ") + t + QStringLiteral(".qduser, ") + t + QStringLiteral(".qdtype");
-    return readRows(db,
-                    QStringLiteral("select ") + t + QStringLiteral(".qduser, count(") + t
-                        + QStringLiteral(".qdtype) as count, ") + Group + QStringLiteral(" as qdgroup, ") + t
-                        + QStringLiteral(".qdtype")
-                        + fromJoined(t) + c.where() + QStringLiteral(" group by ") + keys
-                        + QStringLiteral(" order by ") + keys,
-                    c.values, rows, error);
+    return {QStringLiteral("select ") + t + QStringLiteral(".qduser, count(") + t
+                + QStringLiteral(".qdtype) as count, ") + Group + QStringLiteral(" as qdgroup, ") + t
+                + QStringLiteral(".qdtype") + fromJoined(t) + c.where() + QStringLiteral(" group by ") + keys
+                + QStringLiteral(" order by ") + keys,
+            c.values};
+}
+
+bool ReadHistoryTotals(const QDDatabase &db, const HistorySelection &selection, QList<QVariantMap> *rows,
+                       QString *error)
+{
+    const HistoryStatement statement = HistoryTotalsStatement(selection);
+    return readRows(db, statement.sql, statement.values, rows, error);
+}
+
+bool ReadHistorySummary(const QDDatabase &db, const HistorySelection &selection, QList<QVariantMap> *rows,
+                        QList<QVariantMap> *days, QString *error)
+{
+    // The history is counted once per owner, type and day; the totals per department, user and
+    // type and the days are both summed from those counts, in the same statement.
+    const QString t = HistoryStatsTable(selection.table);
+    const Conditions c = choiceConditions(t, selection);
+    const QString sql =
+        QStringLiteral("with counted as (select ") + Group + QStringLiteral(" as qdgroup, ") + t
+        + QStringLiteral(".qduser as qduser, ") + t + QStringLiteral(".qdtype as qdtype, ") + t
+        + QStringLiteral(".qddate as qddate, count(*) as n") + fromJoined(t) + c.where() + QStringLiteral(" group by ")
+        + Group + QStringLiteral(", ") + t + QStringLiteral(".qduser, ") + t + QStringLiteral(".qdtype, ") + t
+        + QStringLiteral(".qddate) "
+                         "select 'T' as part, qdgroup, qduser, qdtype, '' as qddate, cast(sum(n) as integer) as count "
+                         "from counted group by qdgroup, qduser, qdtype "
+                         "union all "
+                         "select 'D', '', '', qdtype, qddate, cast(sum(n) as integer) from counted group by qddate, "
+                         "qdtype "
+                         "order by 1 desc, 2, 3, 5, 4");
+    rows->clear();
+    days->clear();
+    return eachRow(
+        db.db, sql, c.values,
+        [&](const QSqlQuery &q) {
+            const QString type = q.value(3).toString();
+            const int count = q.value(5).toInt();
+            if (q.value(0).toString() == QLatin1String("T")) {
+                rows->append({{QStringLiteral("qduser"), q.value(2).toString()},
+                              {QStringLiteral("count"), count},
+                              {QStringLiteral("qdgroup"), q.value(1).toString()},
+                              {QStringLiteral("qdtype"), type}});
+                return;
+            }
+            const QString date = q.value(4).toString();
+            if (days->isEmpty() || days->last().value(QStringLiteral("qddate")).toString() != date)
+                days->append({{QStringLiteral("qddate"), date}, {QStringLiteral("sent"), 0},
+                              {QStringLiteral("received"), 0}});
+            const QString key = type.trimmed() == QLatin1String("S")   ? QStringLiteral("sent")
+                                : type.trimmed() == QLatin1String("R") ? QStringLiteral("received")
+                                                                       : QString();
+            if (!key.isEmpty())
+                days->last()[key] = days->last().value(key).toInt() + count;
+        },
+        error);
 }
 
 bool ReadHistoryPerDay(const QDDatabase &db, const HistorySelection &selection, QList<QVariantMap> *days,
                        QString *error)
 {
-    const QString t = HistoryStatsTable(selection.table);
-    const Conditions c = choiceConditions(t, selection);
-    const QString keys = t + QStringLiteral(".qddate, ") + t + QStringLiteral(".qdtype");
-    days->clear();
-    return eachRow(
-        db.db,
-        QStringLiteral("select ") + keys + QStringLiteral(", count(*)") + fromJoined(t) + c.where()
-            + QStringLiteral(" group by ") + keys + QStringLiteral(" order by ") + keys,
-        c.values,
-        [&](const QSqlQuery &q) {
-            const QString date = q.value(0).toString();
-            if (days->isEmpty() || days->last().value(QStringLiteral("qddate")).toString() != date)
-                days->append({{QStringLiteral("qddate"), date}, {QStringLiteral("sent"), 0},
-                              {QStringLiteral("received"), 0}});
-            const QString type = q.value(1).toString().trimmed();
-            const QString key = type == QLatin1String("S")   ? QStringLiteral("sent")
-                                : type == QLatin1String("R") ? QStringLiteral("received")
-                                                             : QString();
-            if (!key.isEmpty())
-                days->last()[key] = days->last().value(key).toInt() + q.value(2).toInt();
-        },
-        error);
+    QList<QVariantMap> rows;
+    return ReadHistorySummary(db, selection, &rows, days, error);
 }
 
 } // namespace qddb

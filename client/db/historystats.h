@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QVariantList>
 #include <QVariantMap>
 
 namespace qddb {
@@ -53,13 +54,27 @@ LookupList LoadHistoryChoices(const QDDatabase &db, HistoryChoice which, const H
 bool ReadHistoryDetail(const QDDatabase &db, const HistorySelection &selection, QList<QVariantMap> *rows,
                        QString *error);
 
-// The summary: per department, user and qdtype the columns qduser, count, qdgroup and qdtype,
-// ordered by department, user and type. Direction, outcome and order do not apply.
+// A statement of the history's statistics with its values bound in order.
+struct HistoryStatement {
+    QString sql;
+    QVariantList values;
+};
+
+// The summary's statement: per department, user and qdtype the columns qduser, count, qdgroup
+// and qdtype, ordered by department, user and type.
+HistoryStatement HistoryTotalsStatement(const HistorySelection &selection);
+
+// The summary: the rows of HistoryTotalsStatement. Direction, outcome and order do not apply.
 bool ReadHistoryTotals(const QDDatabase &db, const HistorySelection &selection, QList<QVariantMap> *rows,
                        QString *error);
 
-// The faxes sent and received per day of the period, counted like the summary: one map per day
-// that has faxes, in date order, with qddate, sent and received.
+// The summary and the faxes sent and received per day of the period, in one statement that reads
+// the history once: `rows` as ReadHistoryTotals gives them, `days` one map per day that has
+// faxes, in date order, with qddate, sent and received (counted like the summary).
+bool ReadHistorySummary(const QDDatabase &db, const HistorySelection &selection, QList<QVariantMap> *rows,
+                        QList<QVariantMap> *days, QString *error);
+
+// The days of ReadHistorySummary alone.
 bool ReadHistoryPerDay(const QDDatabase &db, const HistorySelection &selection, QList<QVariantMap> *days,
                        QString *error);
 

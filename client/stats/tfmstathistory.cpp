@@ -1,5 +1,6 @@
 #include "tfmstathistory.h"
 
+#include "backgroundread.h"
 #include "dmdb.h"
 #include "formlook.h"
 #include "lookupwidgets.h"
@@ -18,6 +19,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -185,23 +188,38 @@ qddb::HistorySelection TfmStatHistory::Selection() const
     return s;
 }
 
+// The report's rows are read on a thread of their own, so the window goes on answering while a
+// large history is counted; OK stays off meanwhile. "Annulla" closes the window as ever, and a
+// reading still under way is then dropped.
 void TfmStatHistory::print()
 {
     const qddb::HistorySelection selection = Selection();
     const bool summary = m_tipo->checkedId() == Riepilogo;
-    QList<QVariantMap> rows, days;
-    QString error;
-    const bool read = summary ? qddb::ReadHistoryTotals(m_dm.ODBCqdmx, selection, &rows, &error)
-                                    && qddb::ReadHistoryPerDay(m_dm.ODBCqdmx, selection, &days, &error)
-                              : qddb::ReadHistoryDetail(m_dm.ODBCqdmx, selection, &rows, &error);
-    if (!read) {
-        // A report of a query that failed would look like a period without faxes: say so instead.
-        qdwidgets::ShowDatabaseError(QStringLiteral("Errore nel caricamento report"), error, this, m_dm.Ui());
-        return;
-    }
-    const QDateTime now = m_dm.Ui().Now();
-    qdreport::ShowReportPreview(m_dm.Ui(), this,
-                                summary ? qdreport::TrpStat_Tot::Document(rows, m_dm.AppCaption, now, days)
-                                        : qdreport::TrpStat::Document(rows, m_dm.AppCaption, now));
-    accept();
+    struct Read {
+        QList<QVariantMap> rows, days;
+    };
+    auto read = std::make_shared<Read>();
+    bbOK->setEnabled(false);
+    setCursor(Qt::BusyCursor);
+    qddb::ReadInBackground(
+        m_dm.ODBCqdmx.source, this,
+        [selection, summary, read](const qddb::QDDatabase &db, QString *error) {
+            return summary ? qddb::ReadHistorySummary(db, selection, &read->rows, &read->days, error)
+                           : qddb::ReadHistoryDetail(db, selection, &read->rows, error);
+        },
+        [this, summary, read](bool ok, const QString &error) {
+            unsetCursor();
+            bbOK->setEnabled(true);
+            if (!ok) {
+                // A report of a query that failed would look like a period without faxes: say so instead.
+                qdwidgets::ShowDatabaseError(QStringLiteral("Errore nel caricamento report"), error, this, m_dm.Ui());
+                return;
+            }
+            const QDateTime now = m_dm.Ui().Now();
+            qdreport::ShowReportPreview(m_dm.Ui(), this,
+                                        summary ? qdreport::TrpStat_Tot::Document(read->rows, m_dm.AppCaption, now,
+                                                                                  read->days)
+                                                : qdreport::TrpStat::Document(read->rows, m_dm.AppCaption, now));
+            accept();
+        });
 }

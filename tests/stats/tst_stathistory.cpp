@@ -167,6 +167,20 @@ void TestStatHistory::accessRule()
     QTEST(ids(rows), "detail");
     QVERIFY2(ReadHistoryTotals(m_dm->ODBCqdmx, s, &rows, &error), qPrintable(error));
     QTEST(totals(rows), "totals");
+    // The window reads the totals with the days of the chart in one statement: the same totals,
+    // and days that add up to them.
+    QList<QVariantMap> summary, days;
+    QVERIFY2(ReadHistorySummary(m_dm->ODBCqdmx, s, &summary, &days, &error), qPrintable(error));
+    QTEST(totals(summary), "totals");
+    QMap<QString, int> byType, byDay;
+    for (const QVariantMap &row : rows)
+        byType[row.value("qdtype").toString()] += row.value("count").toInt();
+    for (const QVariantMap &day : days) {
+        byDay["S"] += day.value("sent").toInt();
+        byDay["R"] += day.value("received").toInt();
+    }
+    QCOMPARE(byDay.value("S"), byType.value("S"));
+    QCOMPARE(byDay.value("R"), byType.value("R"));
     QTEST(LoadHistoryChoices(m_dm->ODBCqdmx, HistoryChoice::Users, s).items, "users");
     QTEST(LoadHistoryChoices(m_dm->ODBCqdmx, HistoryChoice::Groups, s).items, "groups");
     QTEST(LoadHistoryChoices(m_dm->ODBCqdmx, HistoryChoice::Externals, s).items, "externals");
@@ -445,6 +459,9 @@ void TestStatHistory::window()
         },
         QStringLiteral("TfmReportPreview"));
     w.bbOK->click();
+    // The rows are read away from the window, which answers meanwhile with OK off.
+    QVERIFY(!w.bbOK->isEnabled());
+    QTRY_COMPARE(ui.pending(), 0);
     QVERIFY(ui.verifyAllUsed());
     QCOMPARE(w.result(), int(QDialog::Accepted));
     QCOMPARE(texts.count(QStringLiteral("RIC")), 3);
