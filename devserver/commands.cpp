@@ -86,6 +86,13 @@ const QHash<QString, Entry> &table()
         {QStringLiteral("qderrorcli"), {qderrorcli, true}},
         {QStringLiteral("qdsrvgetini"), {qdsrvgetini, true}},
         {QStringLiteral("qdsrvputini"), {qdsrvputini, true}},
+        {QStringLiteral("qdquslist"), {qdquslist, true}},
+        {QStringLiteral("qdqusstore"), {qdqusstore, true}},
+        {QStringLiteral("qdqustest"), {qdqustest, true}},
+        {QStringLiteral("qdqusinst"), {qdqusinst, true}},
+        {QStringLiteral("qdqusdeinst"), {qdqusdeinst, true}},
+        {QStringLiteral("qdqusdel"), {qdqusdel, true}},
+        {QStringLiteral("reboot"), {reboot, true}},
     };
     return t;
 }
@@ -97,10 +104,7 @@ const QStringList &unsupported()
     static const QStringList list = {
         QStringLiteral("qdliststart"), QStringLiteral("qdlistpush"), QStringLiteral("qdexpxmllist"),
         QStringLiteral("qdexphtmllist"), QStringLiteral("qdexpxml"), QStringLiteral("qdexphtml"),
-        QStringLiteral("qdexphtmltpl"), QStringLiteral("qdimpxml"), QStringLiteral("reboot"), QStringLiteral("qdquslist"),
-        QStringLiteral("qdqusstore"),
-        QStringLiteral("qdqusinst"), QStringLiteral("qdqusdeinst"), QStringLiteral("qdqusdel"),
-        QStringLiteral("qdqustest")};
+        QStringLiteral("qdexphtmltpl"), QStringLiteral("qdimpxml")};
     return list;
 }
 
