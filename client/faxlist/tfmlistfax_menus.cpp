@@ -33,6 +33,7 @@
 #include "tfmlocalini.h"
 #include "tfmcfgserver.h"
 #include "tfmdati.h"
+#include "tfmlistverserver.h"
 #include "sendmode.h"
 #include "tfmparameters.h"
 #include "tfmsendfax.h"
@@ -416,6 +417,15 @@ void TfmListFax::openServerIniFile()
 void TfmListFax::openServerConfig()
 {
     TfmCFGserver window(m_dm, this);
+    m_dm.Ui().Exec(window);
+}
+
+// The restart of the server's services ends the program: the settings are stored first, while the
+// server still listens; the closing that follows finds nothing new to store.
+void TfmListFax::openServerUpdates()
+{
+    TfmListVerServer window(m_dm, this);
+    window.BeforeReboot = [this] { keepSettings(); };
     m_dm.Ui().Exec(window);
 }
 
