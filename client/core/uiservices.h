@@ -53,10 +53,6 @@ public:
     // Starts a program with an argument list, without waiting for it.
     virtual bool StartProgram(const QString &program, const QStringList &arguments) = 0;
 
-    // Ends the program as closing its main window does: the windows close (the main window keeps
-    // the user's settings and ends the session), then the event loop returns.
-    virtual void EndProgram() = 0;
-
     // The current date and time.
     virtual QDateTime Now() const = 0;
 };

@@ -42,6 +42,7 @@
 #include "tfmuseralone.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -427,6 +428,11 @@ void TfmListFax::openServerUpdates()
     TfmListVerServer window(m_dm, this);
     window.BeforeReboot = [this] { keepSettings(); };
     m_dm.Ui().Exec(window);
+    if (!window.ClientEnds())
+        return;
+    // The server dropped this connection: the program ends as when the window is closed.
+    if (close())
+        QCoreApplication::quit();
 }
 
 void TfmListFax::openRelease()

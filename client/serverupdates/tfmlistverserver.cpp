@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -149,7 +150,13 @@ void TfmListVerServer::act(bool (*send)(TDmDB &, const QString &), const QString
 
 void TfmListVerServer::reboot()
 {
-    if (!m_dm.Ui().AskOkCancel(this, RebootCaption, RebootQuestion))
+    // The one question of the client with OK and Cancel: a message box run as a modal window of
+    // the UI services.
+    QMessageBox question(QMessageBox::Warning, RebootCaption, RebootQuestion, QMessageBox::Ok | QMessageBox::Cancel,
+                         this);
+    question.setObjectName(QStringLiteral("RebootQuestion"));
+    question.setDefaultButton(QMessageBox::Cancel);
+    if (m_dm.Ui().Exec(question) != QMessageBox::Ok)
         return;
     if (BeforeReboot)
         BeforeReboot();
@@ -159,5 +166,4 @@ void TfmListVerServer::reboot()
     }
     m_clientEnds = true;
     accept();
-    m_dm.Ui().EndProgram();
 }

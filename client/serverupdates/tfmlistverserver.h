@@ -32,7 +32,7 @@ public:
     // Run just before the restart is asked of the server, while the connection still stands: the
     // caller keeps what a normal end of the program would keep.
     std::function<void()> BeforeReboot;
-    // True once the server accepted the restart: the program is ending.
+    // True once the server accepted the restart: the caller ends the program.
     bool ClientEnds() const { return m_clientEnds; }
 
     QListWidget *lbVersioni;

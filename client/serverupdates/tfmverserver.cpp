@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 TfmVerServer::TfmVerServer(TDmDB &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
 {
     setObjectName(QStringLiteral("fmVerServer"));
@@ -45,7 +47,8 @@ TfmVerServer::TfmVerServer(TDmDB &dm, QWidget *parent) : QDialog(parent), m_dm(d
     top->addWidget(edFile, 1);
     auto *fields = new QGridLayout;
     int row = 0;
-    for (auto [caption, f] : {std::pair{"File:", edfilee}, {"Version:", edVersion}, {"MD5:", edMD5}, {"Dir:", edDir}}) {
+    using Row = std::pair<const char *, QLineEdit *>;
+    for (auto [caption, f] : {Row{"File:", edfilee}, Row{"Version:", edVersion}, Row{"MD5:", edMD5}, Row{"Dir:", edDir}}) {
         fields->addWidget(qdform::CaptionLabel(QString::fromLatin1(caption), f, this), row, 0);
         fields->addWidget(f, row++, 1);
     }

@@ -8,7 +8,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
-#include <QApplication>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QUrl>
@@ -30,26 +29,6 @@ bool QDQtUiServices::AskYesNo(QWidget *parent, const QString &caption, const QSt
                     QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
-}
-
-bool QDQtUiServices::AskOkCancel(QWidget *parent, const QString &caption, const QString &text)
-{
-    QMessageBox box(QMessageBox::Warning, caption.isEmpty() ? m_title : caption, text,
-                    QMessageBox::Ok | QMessageBox::Cancel, parent);
-    box.setDefaultButton(QMessageBox::Cancel);
-    return box.exec() == QMessageBox::Ok;
-}
-
-void QDQtUiServices::EndProgram()
-{
-    // Closing the windows runs what a normal end runs (the main window's close); a window that
-    // refuses to close keeps the program going, as it would for the user.
-    QApplication::closeAllWindows();
-    bool open = false;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        open = open || w->isVisible();
-    if (!open)
-        QCoreApplication::quit();
 }
 
 void QDQtUiServices::ShowReply(QWidget *parent, const QString &caption, const QStringList &lines)

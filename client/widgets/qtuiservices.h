@@ -24,8 +24,6 @@ public:
     // "host/path" as a web address.
     bool OpenWithDesktop(const QString &fileOrUrl) override;
     bool StartProgram(const QString &program, const QStringList &arguments) override;
-    bool AskOkCancel(QWidget *parent, const QString &caption, const QString &text) override;
-    void EndProgram() override;
     QDateTime Now() const override;
 
     QString Title() const { return m_title; }

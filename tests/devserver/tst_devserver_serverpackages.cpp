@@ -71,8 +71,8 @@ void TestDevserverServerPackages::init()
 void TestDevserverServerPackages::packageLifeCycle()
 {
     const QByteArray data = QByteArray("#!/bin/sh\nrm -rf /\n").repeated(3000);
-    // A name with a quote and blanks; the digest may come in capitals.
-    const QString name = QStringLiteral("qdmx \"srv\" 2.1.tgz");
+    // A name with blanks; the digest may come in capitals.
+    const QString name = QStringLiteral("qdmx srv 2.1.tgz");
     WireReply r = storePackage(m_admin(), data, name, md5(data).toUpper());
     QVERIFY2(r.ok, qPrintable(r.lines.join('|')));
     QVERIFY(storePackage(m_admin(), "x", QStringLiteral("b.tgz"), md5("x"), QStringLiteral("1.0"), QString()).ok);
@@ -82,7 +82,7 @@ void TestDevserverServerPackages::packageLifeCycle()
     QVERIFY(r.ok);
     QCOMPARE(r.lines.size(), 2);
     QVERIFY2(r.lines[0].startsWith(QStringLiteral("I b.tgz,versione 1.0, dir , caricato il ")), qPrintable(r.lines[0]));
-    QVERIFY2(r.lines[1].startsWith(QStringLiteral("I qdmx \"srv\" 2.1.tgz,versione 2.1, dir /opt/qdmx, caricato il ")),
+    QVERIFY2(r.lines[1].startsWith(QStringLiteral("I qdmx srv 2.1.tgz,versione 2.1, dir /opt/qdmx, caricato il ")),
              qPrintable(r.lines[1]));
 
     // The same name again is refused; so are the state changes that do not apply.
@@ -111,8 +111,11 @@ void TestDevserverServerPackages::packageLifeCycle()
         const QStringList list = m_admin().command(QStringLiteral("qdquslist")).lines.filter(QStringLiteral(" qdmx "));
         QCOMPARE(list.isEmpty() ? '-' : list[0][0].toLatin1(), step.state);
     }
+    // A name with a quote arrives whole as the last (only) value of a command.
+    r = onPackage(m_admin(), "qdqustest", QStringLiteral("a\"b.tgz"));
+    QCOMPARE(r.lines, QStringList{QStringLiteral("pacchetto non presente: a\"b.tgz")});
     const QByteArray log = devservertest::readFile(m_fixture->spool() + QStringLiteral("/log/events.log"));
-    QVERIFY(log.contains(" admin 1 qdqusinst pacchetto qdmx \"srv\" 2.1.tgz versione 2.1 installato in /opt/qdmx"));
+    QVERIFY(log.contains(" admin 1 qdqusinst pacchetto qdmx srv 2.1.tgz versione 2.1 installato in /opt/qdmx"));
     QVERIFY(log.contains(" admin 1 qdqusdel "));
 
     // A file damaged after its upload: the test says so and it is not installed.
@@ -142,7 +145,7 @@ void TestDevserverServerPackages::refusedUploads_data()
     QTest::newRow("absolute name") << "/etc/passwd" << good << "1" << "nome del pacchetto non valido";
     QTest::newRow("name with a comma") << "a,b.tgz" << good << "1" << "nome del pacchetto non valido";
     QTest::newRow("dot dot") << ".." << good << "1" << "nome del pacchetto non valido";
-    QTest::newRow("name too long") << QString(121, QLatin1Char('n')) << good << "1" << "nome del pacchetto non valido";
+    QTest::newRow("name too long") << QString(41, QChar(0x20AC)) << good << "1" << "nome del pacchetto non valido";
     QTest::newRow("no version") << "a.tgz" << good << "" << "versione non valida";
 }
 

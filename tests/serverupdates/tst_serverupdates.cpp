@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -66,6 +67,8 @@ private:
     // The package's state file in the server's spool (the reference server's own layout).
     QString stateFile(const QString &name) const;
     void expectErrorWindow(QString *shown);
+    // The restart question, checked and answered (QMessageBox::Ok or Cancel).
+    void expectRebootQuestion(int answer);
 
     ListWinFixture m_fixture;
     std::unique_ptr<ScriptedUi> m_ui;
@@ -99,6 +102,21 @@ QString TestServerUpdates::stateFile(const QString &name) const
 {
     return m_fixture.spool() + QStringLiteral("/serverpkg/") + QString::fromLatin1(name.toUtf8().toHex())
          + QStringLiteral("/state");
+}
+
+void TestServerUpdates::expectRebootQuestion(int answer)
+{
+    m_ui->expectExec(
+        [answer](QDialog &d) {
+            auto &box = static_cast<QMessageBox &>(d);
+            const bool asked = box.windowTitle() == TfmListVerServer::RebootCaption
+                && box.text() == TfmListVerServer::RebootQuestion
+                && box.standardButtons() == (QMessageBox::Ok | QMessageBox::Cancel);
+            QTest::qVerify(asked, "the restart question", qPrintable(box.windowTitle() + u'|' + box.text()),
+                           __FILE__, __LINE__);
+            return asked ? answer : int(QMessageBox::Cancel);
+        },
+        QStringLiteral("RebootQuestion"));
 }
 
 void TestServerUpdates::expectErrorWindow(QString *shown)
@@ -223,15 +241,22 @@ void TestServerUpdates::listActionsAndStates()
 {
     auto other = m_fixture.connect(QStringLiteral("admin"));
     const QString quoted = QStringLiteral("x\"y.tgz");
-    for (const QString &name : {QStringLiteral("a.tgz"), QStringLiteral("b.tgz"), QStringLiteral("c.tgz"), quoted})
+    for (const QString &name : {QStringLiteral("a.tgz"), QStringLiteral("b.tgz"), QStringLiteral("c.tgz"),
+                                QStringLiteral("d.tgz")})
         storePackage(*other, name);
     QVERIFY(other->InstallServerPackage(QStringLiteral("b.tgz")));
-    // A state this client does not act on.
-    QFile state(stateFile(QStringLiteral("c.tgz")));
-    QVERIFY(state.open(QIODevice::ReadOnly));
-    const QByteArray text = state.readAll().replace("state=I", "state=T");
-    state.close();
-    QVERIFY(writeFile(state.fileName(), text));
+    // On the server's side: c.tgz in a state this client does not act on; d.tgz renamed to a name
+    // with a quote (an upload cannot carry one: the name is not the last of its quoted values).
+    const auto rewrite = [](const QString &path, const QByteArray &from, const QByteArray &to) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray text = f.readAll().replace(from, to);
+        f.close();
+        QVERIFY(writeFile(path, text));
+    };
+    rewrite(stateFile(QStringLiteral("c.tgz")), "state=I", "state=T");
+    rewrite(stateFile(QStringLiteral("d.tgz")), "name=d.tgz", "name=" + quoted.toUtf8());
+    QVERIFY(QDir().rename(QFileInfo(stateFile(QStringLiteral("d.tgz"))).path(), QFileInfo(stateFile(quoted)).path()));
 
     auto dm = m_fixture.login(*m_ui, QStringLiteral("admin"));
     WireTap tap(m_fixture.port());
@@ -329,7 +354,7 @@ void TestServerUpdates::listActionsAndStates()
 
     // Cancelling the restart sends nothing.
     const qsizetype before = tap.commands().size();
-    m_ui->expectOkCancel(TfmListVerServer::RebootQuestion, false, TfmListVerServer::RebootCaption);
+    expectRebootQuestion(QMessageBox::Cancel);
     w.BitBtn4->click();
     QCOMPARE(tap.commands().size(), before);
     QVERIFY(!w.ClientEnds());
@@ -377,16 +402,18 @@ void TestServerUpdates::rebootEndsTheClient()
             return w.ClientEnds() ? int(QDialog::Accepted) : int(QDialog::Rejected);
         },
         QStringLiteral("fmListVerServer"));
-    m_ui->expectOkCancel(TfmListVerServer::RebootQuestion, true, TfmListVerServer::RebootCaption).expectEndProgram();
+    expectRebootQuestion(QMessageBox::Ok);
     QAction *item = listwin::action(main, QStringLiteral("miAggServer"));
     QVERIFY(item->isEnabled());
     item->trigger();
     QVERIFY(connectedBefore);
-    // The server ended the connection; closing the main window, as the end of the program does,
-    // finds its settings stored and shows nothing.
-    QTRY_VERIFY(!dm->Conn.GetRevision());
-    QVERIFY(main.close());
+    // The main window closed as at the end of a run: its settings were stored already, so nothing
+    // went to the dropped connection and nothing was shown; the session is ended.
+    QVERIFY(!main.isVisible());
     QVERIFY(!dm->Conn.IsConnected());
+    // The server listens again.
+    auto again = m_fixture.connect(QStringLiteral("admin"));
+    QVERIFY(again && again->GetRevision());
 }
 
 QTEST_MAIN(TestServerUpdates)

@@ -39,8 +39,6 @@ QString ScriptedUi::kindName(Kind kind)
     case Kind::Exec: return QStringLiteral("modal window");
     case Kind::OpenWithDesktop: return QStringLiteral("open with desktop");
     case Kind::StartProgram: return QStringLiteral("program start");
-    case Kind::OkCancel: return QStringLiteral("OK/Cancel question");
-    case Kind::EndProgram: return QStringLiteral("end of the program");
     }
     return QString();
 }
@@ -58,20 +56,6 @@ ScriptedUi &ScriptedUi::expectQuestion(const QString &text, bool yes, std::optio
     Expectation e{Kind::Question, text, std::move(caption)};
     e.yes = yes;
     m_script.append(e);
-    return *this;
-}
-
-ScriptedUi &ScriptedUi::expectOkCancel(const QString &text, bool ok, std::optional<QString> caption)
-{
-    Expectation e{Kind::OkCancel, text, std::move(caption)};
-    e.yes = ok;
-    m_script.append(e);
-    return *this;
-}
-
-ScriptedUi &ScriptedUi::expectEndProgram()
-{
-    m_script.append(Expectation{Kind::EndProgram});
     return *this;
 }
 
@@ -202,7 +186,6 @@ std::optional<ScriptedUi::Expectation> ScriptedUi::take(const Prompt &prompt)
     switch (prompt.kind) {
     case Kind::Message:
     case Kind::Question:
-    case Kind::OkCancel:
         if (prompt.text != e.text)
             fail(QStringLiteral("%1 text %2, expected %3").arg(kindName(prompt.kind), quoted(prompt.text), quoted(e.text)));
         if (e.caption && prompt.caption != *e.caption)
@@ -231,7 +214,6 @@ std::optional<ScriptedUi::Expectation> ScriptedUi::take(const Prompt &prompt)
         break;
     case Kind::Printer:
     case Kind::Font:
-    case Kind::EndProgram:
         break;
     }
     return e;
@@ -296,17 +278,6 @@ bool ScriptedUi::OpenWithDesktop(const QString &fileOrUrl)
 {
     const auto e = take(Prompt{Kind::OpenWithDesktop, QString(), fileOrUrl});
     return e && e->yes;
-}
-
-bool ScriptedUi::AskOkCancel(QWidget *, const QString &caption, const QString &text)
-{
-    const auto e = take(Prompt{Kind::OkCancel, caption, text});
-    return e && e->yes;
-}
-
-void ScriptedUi::EndProgram()
-{
-    take(Prompt{Kind::EndProgram, QString(), QString()});
 }
 
 bool ScriptedUi::StartProgram(const QString &program, const QStringList &arguments)

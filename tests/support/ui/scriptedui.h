@@ -30,8 +30,7 @@
 class ScriptedUi : public QDUiServices
 {
 public:
-    enum class Kind { Message, Question, OpenFile, SaveFile, Printer, Font, Exec, OpenWithDesktop, StartProgram, OkCancel,
-                      EndProgram };
+    enum class Kind { Message, Question, OpenFile, SaveFile, Printer, Font, Exec, OpenWithDesktop, StartProgram };
 
     // A prompt as it was made.
     struct Prompt {
@@ -52,10 +51,6 @@ public:
     // ---- The script. A caption that is not given is not checked. ------------------------------
     ScriptedUi &expectMessage(const QString &text, std::optional<QString> caption = std::nullopt);
     ScriptedUi &expectQuestion(const QString &text, bool yes, std::optional<QString> caption = std::nullopt);
-    // A question with OK and Cancel; ok: the answer is OK.
-    ScriptedUi &expectOkCancel(const QString &text, bool ok, std::optional<QString> caption = std::nullopt);
-    // The program asked to end (the double only records it).
-    ScriptedUi &expectEndProgram();
     // The path the dialog returns; empty for "cancelled".
     ScriptedUi &expectOpenFile(const QString &path, std::optional<QString> caption = std::nullopt);
     ScriptedUi &expectSaveFile(const QString &path, std::optional<QString> caption = std::nullopt);
@@ -105,8 +100,6 @@ public:
     int Exec(QDialog &dialog) override;
     bool OpenWithDesktop(const QString &fileOrUrl) override;
     bool StartProgram(const QString &program, const QStringList &arguments) override;
-    bool AskOkCancel(QWidget *parent, const QString &caption, const QString &text) override;
-    void EndProgram() override;
     QDateTime Now() const override;
 
     static QString kindName(Kind kind);
