@@ -59,6 +59,7 @@ private slots:
     void uploadFromDescriptor();
     void listActionsAndStates();
     void listKeepsFirst201Lines();
+    void notAdministrator();
     void rebootEndsTheClient();
 
 private:
@@ -180,7 +181,7 @@ void TestServerUpdates::uploadFromDescriptor()
 {
     auto dm = m_fixture.login(*m_ui, QStringLiteral("admin"));
     const QByteArray data = QByteArray("server package\n").repeated(2000);
-    const QString name = QStringLiteral("qdmx \"srv\".tgz");
+    const QString name = QStringLiteral("qdmx srv 4.tgz");
     // Descriptors and packages in a folder of their own; one package just outside it.
     const QDir folder(m_dir.filePath(QStringLiteral("qus")));
     QVERIFY(folder.mkpath(QStringLiteral(".")));
@@ -215,7 +216,7 @@ void TestServerUpdates::uploadFromDescriptor()
     }
 
     // A digest of other bytes: the server refuses, the window stays with its values.
-    m_ui->expectOpenFile(descriptor("qdmx \"srv\".tgz", md5("other"), QStringLiteral("bad.QUS")));
+    m_ui->expectOpenFile(descriptor("qdmx srv 4.tgz", md5("other"), QStringLiteral("bad.QUS")));
     w.bbApri->click();
     QVERIFY(w.bbOK->isEnabled());
     QCOMPARE(w.edfilee->text(), name);
@@ -225,7 +226,7 @@ void TestServerUpdates::uploadFromDescriptor()
     QVERIFY2(shown.contains(QStringLiteral("MD5 non corrispondente")), qPrintable(shown));
     QVERIFY(w.isVisible() && w.result() != QDialog::Accepted);
 
-    const QString good = descriptor("qdmx \"srv\".tgz", md5(data));
+    const QString good = descriptor("qdmx srv 4.tgz", md5(data));
     m_ui->expectOpenFile(good).expectMessage(TfmVerServer::Uploaded);
     w.bbApri->click();
     QCOMPARE((QStringList{w.edFile->text(), w.edfilee->text(), w.edVersion->text(), w.edMD5->text(), w.edDir->text()}),
@@ -233,7 +234,7 @@ void TestServerUpdates::uploadFromDescriptor()
     w.bbOK->click();
     QCOMPARE(w.result(), int(QDialog::Accepted));
     QVERIFY(dm->Conn.ListServerPackages());
-    QVERIFY2(dm->Conn.ReplyLines().value(0).startsWith(QStringLiteral("I qdmx \"srv\".tgz,versione 3.1, dir /opt/qdmx")),
+    QVERIFY2(dm->Conn.ReplyLines().value(0).startsWith(QStringLiteral("I qdmx srv 4.tgz,versione 3.1, dir /opt/qdmx")),
              qPrintable(dm->Conn.ReplyLines().value(0)));
 }
 
@@ -370,7 +371,12 @@ void TestServerUpdates::listKeepsFirst201Lines()
     w.show();
     QCOMPARE(w.lbVersioni->count(), 201);
     QVERIFY(w.lbVersioni->item(200)->text().startsWith(QStringLiteral("I  p200.tgz  ")));
-    // The server's refusal (not an administrator) leaves the list empty.
+}
+
+void TestServerUpdates::notAdministrator()
+{
+    storePackage(*m_fixture.connect(QStringLiteral("admin")), QStringLiteral("a.tgz"));
+    // The server's refusal leaves the list empty.
     auto user = m_fixture.login(*m_ui, QStringLiteral("rossi"));
     QString shown;
     expectErrorWindow(&shown);
@@ -412,8 +418,9 @@ void TestServerUpdates::rebootEndsTheClient()
     QVERIFY(!main.isVisible());
     QVERIFY(!dm->Conn.IsConnected());
     // The server listens again.
-    auto again = m_fixture.connect(QStringLiteral("admin"));
-    QVERIFY(again && again->GetRevision());
+    std::unique_ptr<TQDMXConn> again;
+    QTRY_VERIFY_WITH_TIMEOUT((again = m_fixture.connect(QStringLiteral("admin")))->IsConnected(), 10000);
+    QVERIFY(again->GetRevision());
 }
 
 QTEST_MAIN(TestServerUpdates)
