@@ -20,6 +20,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -418,9 +419,14 @@ void TestServerUpdates::rebootEndsTheClient()
     QVERIFY(!main.isVisible());
     QVERIFY(!dm->Conn.IsConnected());
     // The server listens again.
-    std::unique_ptr<TQDMXConn> again;
-    QTRY_VERIFY_WITH_TIMEOUT((again = m_fixture.connect(QStringLiteral("admin")))->IsConnected(), 10000);
-    QVERIFY(again->GetRevision());
+    const auto listening = [this] {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, m_fixture.port());
+        return probe.waitForConnected(1000);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(listening(), 10000);
+    auto again = m_fixture.connect(QStringLiteral("admin"));
+    QVERIFY(again->IsConnected() && again->GetRevision());
 }
 
 QTEST_MAIN(TestServerUpdates)
