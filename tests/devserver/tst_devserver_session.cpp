@@ -436,12 +436,12 @@ void TestDevserverSession::unsupportedCommands_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("word");
-    QTest::newRow("qdqusinst") << "qdqusinst" << "qdqusinst";
+    QTest::newRow("qdlistpush") << "qdlistpush 12" << "qdlistpush";
     QTest::newRow("qdliststart") << "qdliststart" << "qdliststart";
     QTest::newRow("qdexpxmllist") << layoutQQ(QStringLiteral("qdexpxmllist"), {"export"}) << "qdexpxmllist";
     QTest::newRow("qdimpxml") << "qdimpxml" << "qdimpxml";
-    QTest::newRow("reboot") << "reboot" << "reboot";
-    QTest::newRow("qdquslist") << "qdquslist" << "qdquslist";
+    QTest::newRow("qdexpxml") << "qdexpxml" << "qdexpxml";
+    QTest::newRow("qdexphtmltpl") << "qdexphtmltpl" << "qdexphtmltpl";
     QTest::newRow("qdexphtmllist") << "qdexphtmllist" << "qdexphtmllist";
 }
 
