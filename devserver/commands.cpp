@@ -94,20 +94,15 @@ const QHash<QString, Entry> &table()
         {QStringLiteral("qderrorcli"), {qderrorcli, true}},
         {QStringLiteral("qdsrvgetini"), {qdsrvgetini, true}},
         {QStringLiteral("qdsrvputini"), {qdsrvputini, true}},
+        {QStringLiteral("qdquslist"), {qdquslist, true}},
+        {QStringLiteral("qdqusstore"), {qdqusstore, true}},
+        {QStringLiteral("qdqustest"), {qdqustest, true}},
+        {QStringLiteral("qdqusinst"), {qdqusinst, true}},
+        {QStringLiteral("qdqusdeinst"), {qdqusdeinst, true}},
+        {QStringLiteral("qdqusdel"), {qdqusdel, true}},
+        {QStringLiteral("reboot"), {reboot, true}},
     };
     return t;
-}
-
-// Commands of the protocol that this server does not carry out (yet): answered with a KO that
-// names them, so a client tells them apart from typing errors.
-const QStringList &unsupported()
-{
-    static const QStringList list = {
-        QStringLiteral("reboot"), QStringLiteral("qdquslist"),
-        QStringLiteral("qdqusstore"),
-        QStringLiteral("qdqusinst"), QStringLiteral("qdqusdeinst"), QStringLiteral("qdqusdel"),
-        QStringLiteral("qdqustest")};
-    return list;
 }
 
 // Printable form of an unknown command word for a reply line.
@@ -141,8 +136,6 @@ void dispatchCommand(Session &s, const QString &text)
     if (it == table().cend()) {
         if (!s.loggedIn())
             s.ko(QStringLiteral("utente non collegato"));
-        else if (unsupported().contains(word))
-            s.ko(QStringLiteral("comando non supportato: ") + word);
         else
             s.ko(QStringLiteral("comando sconosciuto: ") + shown(word));
         return;
@@ -191,7 +184,7 @@ void TakenUpload::refuse(Session &s, const QString &why) const
 
 bool knownCommand(const QString &word)
 {
-    return table().contains(word) || unsupported().contains(word) || word == QLatin1String("user");
+    return table().contains(word) || word == QLatin1String("user");
 }
 
 bool hasControlCharacters(const QString &text)

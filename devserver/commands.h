@@ -145,6 +145,14 @@ void qdwksoppoll(Session &, const QString &);
 void qdwksopdld(Session &, const QString &);
 void qdwksstore(Session &, const QString &);
 void qdwksopdel(Session &, const QString &);
+// Server update packages and the restart of the services (cmd_serverpackages.cpp)
+void qdquslist(Session &, const QString &);
+void qdqusstore(Session &, const QString &);
+void qdqustest(Session &, const QString &);
+void qdqusinst(Session &, const QString &);
+void qdqusdeinst(Session &, const QString &);
+void qdqusdel(Session &, const QString &);
+void reboot(Session &, const QString &);
 // Cover pages and backgrounds (cmd_covers.cpp)
 void cvstore(Session &, const QString &);
 void cvretrieve(Session &, const QString &);

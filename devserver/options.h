@@ -27,6 +27,7 @@ struct Options {
     int inboundEverySeconds = 0;      // > 0: a received fax arrives this often
     QString inboundUser;              // owner of periodic received faxes (empty: rotate over users)
     QString injectInboundUser;        // not empty: insert one received fax for this user and exit
+    int rebootPauseMs = 1500;         // "reboot": how long nobody can connect before listening again
     qint64 maxUploadBytes = 256LL * 1024 * 1024;   // larger "store" sizes are refused
 
     // What one client can make the server hold; each has a refusal of its own (see limits.h).

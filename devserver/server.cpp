@@ -122,6 +122,42 @@ void Server::stop()
     m_db.close();
 }
 
+void Server::restartServices(Session *asker)
+{
+    if (!m_running || !m_listener)
+        return;
+    const quint16 listeningPort = m_listener->port();
+    const QHostAddress listeningAddress = m_listener->address();
+    m_eventLog.write(asker && asker->loggedIn() ? asker->user().user : QString(), 1, QStringLiteral("reboot"),
+                     QStringLiteral("riavvio dei servizi: %1 connessioni chiuse").arg(m_sessions.size()));
+    m_listener->close();
+    const QList<Session *> sessions = m_sessions;
+    for (Session *session : sessions) {
+        if (session == asker)
+            session->closeAfterReply();
+        else
+            session->close();
+    }
+    QTimer::singleShot(m_options.rebootPauseMs, this,
+                       [this, listeningAddress, listeningPort] { listenAgain(listeningAddress, listeningPort, 10); });
+}
+
+void Server::listenAgain(const QHostAddress &address, quint16 port, int attempts)
+{
+    if (m_stopped || !m_listener)
+        return;
+    QString error;
+    if (m_listener->bind(address, port, &error) && m_listener->listen(m_options.limits.listenBacklog, &error)) {
+        m_eventLog.write(QString(), 0, QStringLiteral("server"), QStringLiteral("servizi ripartiti sulla porta %1").arg(port));
+        return;
+    }
+    m_listener->close();
+    qWarning("reboot: %s", qPrintable(error));
+    // The port may be held elsewhere for a moment: try again shortly.
+    if (attempts > 1)
+        QTimer::singleShot(1000, this, [this, address, port, attempts] { listenAgain(address, port, attempts - 1); });
+}
+
 quint16 Server::port() const
 {
     return m_listener ? m_listener->port() : 0;

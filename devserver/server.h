@@ -70,6 +70,11 @@ public:
     // none for the commands). done may hand the session to the next job.
     void runDb(Session *session, std::function<void(Database &)> work, std::function<void(Session *)> done);
 
+    // The restart of the services an administrator asks for ("reboot"): every connection ends
+    // (the asker's once its reply is out), nobody can connect for rebootPauseMs, then the server
+    // listens again on the same address and port. The database and the spool stay as they are.
+    void restartServices(Session *asker);
+
     // Logged-in sessions, in connection order.
     QList<Session *> loggedInSessions() const;
     // Queues a user message for the addressed sessions; returns how many were reached. *queueFull
@@ -81,6 +86,8 @@ private:
     void onNewConnection(int descriptor);
     void onSessionClosed(Session *session);
     void injectPeriodic();
+    // Binds and listens again after a restart of the services; retries a few times.
+    void listenAgain(const QHostAddress &address, quint16 port, int attempts);
     void recover();
     // Runs done on the server's thread once a job's work is over (see runJob).
     void handBack(QPointer<Session> session, std::function<void(Session *)> done);

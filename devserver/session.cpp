@@ -95,6 +95,13 @@ void Session::onWatchdog()
 void Session::closeWith(const QString &line)
 {
     ko(line);
+    closeAfterReply();
+}
+
+void Session::closeAfterReply()
+{
+    if (m_closing)
+        return;
     m_closing = true;
     m_watchdog->stop();
     // The reply goes out before the connection ends; a peer that does not take it is cut off.

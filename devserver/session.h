@@ -92,6 +92,8 @@ public:
     void close();
     // Answers KO with the line and ends the connection once the reply is out.
     void closeWith(const QString &line);
+    // Ends the connection once what was written to it is out.
+    void closeAfterReply();
 
 signals:
     void closed(qdserver::Session *session);

@@ -13,7 +13,7 @@ namespace qdserver {
 
 namespace {
 
-const char *const Folders[] = {"fax", "voice", "ini", "covers", "demo", "packages", "tmp", "log"};
+const char *const Folders[] = {"fax", "voice", "ini", "covers", "demo", "packages", "serverpkg", "tmp", "log"};
 
 QString hexName(const QString &text)
 {
@@ -132,6 +132,11 @@ QString Spool::newPackageName() const
             return name;
     }
     return {};
+}
+
+QString Spool::serverPackagesDir() const
+{
+    return m_root + QStringLiteral("/serverpkg");
 }
 
 QString Spool::eventLogPath() const

@@ -39,6 +39,8 @@ public:
     QString packagePath(const QString &name) const;
     QString newPackageName() const;
     QString tmpDir() const;
+    // Server update packages: serverpkg/ (see serverpackages.h).
+    QString serverPackagesDir() const;
     // The server's event log: log/events.log.
     QString eventLogPath() const;
     // The server's configuration file: qdmx.cfg.

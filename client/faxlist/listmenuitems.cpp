@@ -59,7 +59,7 @@ const QList<ListMenuItem> &listMenuItems()
             {M::Administrator, "miCataloghi", "Cataloghi", &W::openDocTypes, archiving},
             {M::Administrator, "miServerRemoti", "Configurazione Server remoti", &W::openRemoteServers, {false, false, false, "REM"}},
             sep({M::Administrator, "miAggClient", "Aggiornamenti Client"}),
-            {M::Administrator, "miAggServer", "Aggiornamenti Server"},
+            {M::Administrator, "miAggServer", "Aggiornamenti Server", &W::openServerUpdates},
             sep(submenu(M::Administrator, "mnOperazioni", "Operazioni speciali ", M::Special, true)),
             {M::Special, "miRecuperaFax", "Recupera fax bloccati in coda", &W::recoverQueue, current},
             {M::Special, "miRicalcolaMD5", "Ricalcola MD5", &W::recomputeChecksums, current},

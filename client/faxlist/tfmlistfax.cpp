@@ -196,6 +196,16 @@ void TfmListFax::formShow()
     updateCaption();
 }
 
+void TfmListFax::keepSettings()
+{
+    writeColumnWidths();
+    m_dm.UserConfig.SetWindowPos(qdcore::UserConfig::ListWindow, pos().x(), pos().y());
+    m_dm.UserConfig.SetWindowSize(qdcore::UserConfig::ListWindow, height(), width());
+    storeChoices();
+    // Nothing goes to the server when nothing changed since the last storing.
+    m_dm.SaveUserConfig();
+}
+
 // ---- Closing -----------------------------------------------------------------------------------
 
 void TfmListFax::closeEvent(QCloseEvent *event)
@@ -207,18 +217,13 @@ void TfmListFax::closeEvent(QCloseEvent *event)
     QMainWindow::closeEvent(event);
 }
 
-// Keeps the columns, the place and the choices in the user's settings, stores them on the
-// server, ends the session and deletes the run's temporary files.
+// Keeps the user's settings, ends the session and deletes the run's temporary files.
 void TfmListFax::formClose()
 {
     refreshTimer->stop();
     trayPollTimer->stop();
     trayBlinkTimer->stop();
-    writeColumnWidths();
-    m_dm.UserConfig.SetWindowPos(qdcore::UserConfig::ListWindow, pos().x(), pos().y());
-    m_dm.UserConfig.SetWindowSize(qdcore::UserConfig::ListWindow, height(), width());
-    storeChoices();
-    m_dm.SaveUserConfig();
+    keepSettings();
     if (!m_dm.Conn.Disconnect())
         m_dm.ShowTransmissionError(this);
     qdutil::DeleteTempFiles();

@@ -184,6 +184,9 @@ private:
     void formCreate();
     void formShow();
     void formClose();
+    // What the end of the program keeps: the columns, the place and the choices in the user's
+    // settings, stored on the server.
+    void keepSettings();
     void showUser();
     void applyUserType();
     void restoreChoices();
@@ -259,6 +262,7 @@ private:
     void openLocalIniFile();
     void openServerIniFile();
     void openServerConfig();
+    void openServerUpdates();
     void openRelease();
     void openModules();
     void clearGroup();

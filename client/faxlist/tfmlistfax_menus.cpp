@@ -33,6 +33,7 @@
 #include "tfmlocalini.h"
 #include "tfmcfgserver.h"
 #include "tfmdati.h"
+#include "tfmlistverserver.h"
 #include "sendmode.h"
 #include "tfmparameters.h"
 #include "tfmsendfax.h"
@@ -41,6 +42,7 @@
 #include "tfmuseralone.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -417,6 +419,20 @@ void TfmListFax::openServerConfig()
 {
     TfmCFGserver window(m_dm, this);
     m_dm.Ui().Exec(window);
+}
+
+// The restart of the server's services ends the program: the settings are stored first, while the
+// server still listens; the closing that follows finds nothing new to store.
+void TfmListFax::openServerUpdates()
+{
+    TfmListVerServer window(m_dm, this);
+    window.BeforeReboot = [this] { keepSettings(); };
+    m_dm.Ui().Exec(window);
+    if (!window.ClientEnds())
+        return;
+    // The server dropped this connection: the program ends as when the window is closed.
+    if (close())
+        QCoreApplication::quit();
 }
 
 void TfmListFax::openRelease()

@@ -5,6 +5,8 @@
 #include "testdatabase.h"
 #include "testserver.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -111,6 +113,40 @@ private slots:
         const Run piped = Cli({QStringLiteral("--user"), QStringLiteral("admin")}, QStringLiteral("admin"), "getrev\n\ngetrev\n");
         QCOMPARE(piped.status, 0);
         QCOMPARE(piped.out.count(QLatin1String("2016")), 2);
+    }
+
+    // Server update packages and the restart of the services: administrators only. An upload by
+    // anybody else leaves nothing behind; an administrator's is listed.
+    void serverPackageCommands()
+    {
+        const QStringList commands{QStringLiteral("qdquslist"), QStringLiteral("qdqustest \"a.tgz\""),
+                                   QStringLiteral("qdqusinst \"a.tgz\""), QStringLiteral("qdqusdeinst \"a.tgz\""),
+                                   QStringLiteral("qdqusdel \"a.tgz\""), QStringLiteral("reboot")};
+        const Run refused = Cli(QStringList{QStringLiteral("--user"), QStringLiteral("neri"), QStringLiteral("--keep-going")}
+                                    + commands,
+                                QStringLiteral("neri"));
+        QCOMPARE(refused.status, 1);
+        QCOMPARE(refused.err.count(QLatin1String("operazione riservata agli amministratori")), 6);
+
+        const QString package = m_dir.filePath(QStringLiteral("a.tgz"));
+        QFile f(package);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("package");
+        f.close();
+        const QString store = QStringLiteral("qdqusstore \"1.0\"\"a.tgz\"\"%1\"\"/opt\"")
+                                  .arg(QString::fromLatin1(QCryptographicHash::hash("package", QCryptographicHash::Md5).toHex()));
+        const Run put = Cli({QStringLiteral("--user"), QStringLiteral("neri"), QStringLiteral("store ") + package, store},
+                            QStringLiteral("neri"));
+        QCOMPARE(put.status, 1);
+        QVERIFY2(put.err.contains(QLatin1String("operazione riservata agli amministratori")), qPrintable(put.err));
+        QCOMPARE(QDir(m_dir.filePath(QStringLiteral("spool/serverpkg"))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList());
+
+        const Run allowed = Cli({QStringLiteral("--user"), QStringLiteral("admin"), QStringLiteral("store ") + package,
+                                 store, QStringLiteral("qdquslist"), QStringLiteral("qdqusdel \"a.tgz\"")},
+                                QStringLiteral("admin"));
+        QCOMPARE(allowed.status, 0);
+        QVERIFY2(allowed.out.contains(QLatin1String("I a.tgz,versione 1.0, dir /opt, caricato il ")), qPrintable(allowed.out));
     }
 
     // The routing tests, the event log notice and the server's configuration file are for

@@ -1,5 +1,5 @@
 // The reference server's connection handling over real TCP: login, server information, several
-// clients with their messages, transfers, and its answers to malformed or unsupported input.
+// clients with their messages, transfers, and its answers to malformed input.
 #include "framing.h"
 #include "serverfixture.h"
 #include "wireclient.h"
@@ -38,8 +38,6 @@ private slots:
     void downloadAbortedByClient();
     void malformedInput_data();
     void malformedInput();
-    void unsupportedCommands_data();
-    void unsupportedCommands();
 
 private:
     ServerFixture *fixture();
@@ -98,7 +96,7 @@ void TestDevserverSession::commandBeforeLogin_data()
     QTest::newRow("store") << "store 10";
     QTest::newRow("retrieveid") << "retrieveid 1";
     QTest::newRow("delete") << "delete \"1\"";
-    QTest::newRow("unsupported command") << "reboot";
+    QTest::newRow("reboot") << "reboot";
     QTest::newRow("pass without user") << "pass mario";
 }
 
@@ -430,30 +428,6 @@ void TestDevserverSession::malformedInput()
     QVERIFY(c.command(QStringLiteral("getrev")).ok);
     WireClient other;
     QVERIFY(other.connectTo(f->port()) && other.login(QStringLiteral("lucia"), QStringLiteral("lucia")));
-}
-
-void TestDevserverSession::unsupportedCommands_data()
-{
-    QTest::addColumn<QString>("command");
-    QTest::addColumn<QString>("word");
-    QTest::newRow("qdqusinst") << "qdqusinst" << "qdqusinst";
-    QTest::newRow("qdqusdel") << layoutQQ(QStringLiteral("qdqusdel"), {"pkg"}) << "qdqusdel";
-    QTest::newRow("reboot") << "reboot" << "reboot";
-    QTest::newRow("qdquslist") << "qdquslist" << "qdquslist";
-    QTest::newRow("qdqustest") << "qdqustest" << "qdqustest";
-}
-
-void TestDevserverSession::unsupportedCommands()
-{
-    QFETCH(QString, command);
-    QFETCH(QString, word);
-    auto *f = fixture();
-    QVERIFY2(f->ready(), qPrintable(f->error()));
-    WireClient c;
-    QVERIFY(c.connectTo(f->port()) && c.login(QStringLiteral("mario"), QStringLiteral("mario")));
-    const WireReply r = c.command(command);
-    QVERIFY(beginsKO(r));
-    QCOMPARE(r.lines.value(0), QStringLiteral("comando non supportato: ") + word);
 }
 
 QTEST_MAIN(TestDevserverSession)

@@ -128,8 +128,8 @@ private slots:
         QVERIFY(conn->DialTest(QStringLiteral("0212345678"), QStringLiteral("FAX")));
         QVERIFY(conn->ReplyLines().contains(QStringLiteral("Numero composto: 0212345678")));
         // A command the server does not offer yet is refused with a reply that names it.
-        QVERIFY(!conn->ListServerPackages());
-        QVERIFY(conn->ReplyLines().join(u' ').contains(QLatin1String("qdquslist")));
+        QVERIFY(!conn->ListStart());
+        QVERIFY(conn->ReplyLines().join(u' ').contains(QLatin1String("qdliststart")));
         QVERIFY(conn->GetRevision());
     }
 
