@@ -232,6 +232,7 @@ private:
     void openDocTypes();
     void openTimeTypes();
     void openRemoteServers();
+    void openClientUpdates();
     void openRules();
     void openStandardRule();
     void openPatterns();
