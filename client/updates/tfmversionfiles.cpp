@@ -82,6 +82,9 @@ TfmVersionFiles::TfmVersionFiles(TDmDB &dm, QWidget *parent) : QDialog(parent), 
     auto *groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(rbDispSe);
     groupLayout->addWidget(rbDispFam);
+    // A package is for the whole family unless the administrator says otherwise (the window is
+    // made new each time it opens).
+    rbDispFam->setChecked(true);
 
     bbRel = qdform::Named(new QPushButton(QStringLiteral("Release Information"), this), "bbRel");
     bbRel->setToolTip(QStringLiteral("Informazioni versioni"));
@@ -101,12 +104,6 @@ TfmVersionFiles::TfmVersionFiles(TDmDB &dm, QWidget *parent) : QDialog(parent), 
     connect(bbApri, &QPushButton::clicked, this, &TfmVersionFiles::OpenDescriptor);
     connect(bbRel, &QPushButton::clicked, this, &TfmVersionFiles::ShowReleaseInformation);
     connect(bbOK, &QPushButton::clicked, this, &TfmVersionFiles::Upload);
-}
-
-void TfmVersionFiles::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    rbDispFam->setChecked(true);
 }
 
 void TfmVersionFiles::OpenDescriptor()

@@ -32,9 +32,6 @@ public:
 
     const PackageDescriptor &Descriptor() const { return m_descriptor; }
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     TDmDB &m_dm;
     PackageDescriptor m_descriptor;
