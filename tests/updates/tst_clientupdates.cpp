@@ -19,6 +19,8 @@
 #include "versionostable.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -302,9 +304,10 @@ void TestClientUpdates::popupStates()
     QVERIFY(select(window, file));
     const int row = window.Grid()->currentIndex().row();
 
-    // The keyboard's menu key opens the pop-up too.
+    // The pop-up opens on the grid's context menu request from the keyboard (the menu key).
     QMenu *popup = window.Popup();
-    QTest::keyClick(window.Grid(), Qt::Key_Menu);
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(10, 10));
+    QApplication::sendEvent(window.Grid(), &menuKey);
     QTRY_VERIFY(popup->isVisible());
     QStringList on;
     for (QAction *a : popup->actions())
