@@ -21,6 +21,8 @@
 #include "tfmrule.h"
 #include "tfmruledett.h"
 #include "tfmtestin.h"
+#include "tfmlistversion.h"
+#include "tfmversionfiles.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -29,8 +31,10 @@
 #include <QTabWidget>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -127,6 +131,25 @@ void dialoutPictures(TDmDB &dm, const QString &dir)
     qdtest::saveWindowPicture(test, dir, QStringLiteral("testdial"));
 }
 
+// "Aggiornamenti Client" on each of its tabs, and the upload window with a descriptor loaded.
+void updatePictures(TDmDB &dm, const QString &dir)
+{
+    qdupdates::TfmListVersion list(dm);
+    for (int i = 0; i < 3; ++i) {
+        list.Tabs()->setCurrentIndex(i);
+        qdtest::saveWindowPicture(list, dir, QStringLiteral("clientupdates-%1").arg(i + 1));
+    }
+    QTemporaryDir files;
+    QFile descriptor(files.filePath(QStringLiteral("qdmx-5.0.1.qud"))), package(files.filePath(QStringLiteral("qdmx")));
+    if (descriptor.open(QIODevice::WriteOnly) && package.open(QIODevice::WriteOnly))
+        descriptor.write("RELMAJ=5\nRELMIN=0\nRELFIX=1\nFILENAME=qdmx\nKEY=qdmx\nDESC=Client 5.0.1\n");
+    descriptor.close();
+    package.close();
+    qdupdates::TfmVersionFiles upload(dm);
+    upload.LoadDescriptor(descriptor.fileName());
+    qdtest::saveWindowPicture(upload, dir, QStringLiteral("clientupdates-upload"));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -163,6 +186,7 @@ int main(int argc, char *argv[])
     tablePictures(dm, qdadmin::LinesTable(), dir, QStringLiteral("lines"));
     tablePictures(dm, qdadmin::DialTypesTable(), dir, QStringLiteral("dialtypes"));
     dialoutPictures(dm, dir);
+    updatePictures(dm, dir);
 
     dm.Conn.Disconnect();
     return 0;

@@ -10,6 +10,7 @@
 // Each case that writes works on rows of its own (program names "t<case>").
 #include "tst_tfmlistfax_support.h"
 
+#include "guitest.h"
 #include "packagelistmodel.h"
 #include "rowgridview.h"
 #include "tfmlistversion.h"
@@ -173,6 +174,11 @@ void TestClientUpdates::windowAndColumns()
     for (QAction *a : window.Popup()->actions())
         items << (a->isSeparator() ? QStringLiteral("-") : a->text());
     QCOMPARE(items, (QStringList{"Cancella", "-", "Upgrade", "Nothing", "Downgrade"}));
+    QCOMPARE(qdtest::unnamedControls(&window), QStringList());
+    TfmVersionFiles upload(*dm, &window);
+    upload.show();
+    QCOMPARE(qdtest::unnamedControls(&upload), QStringList());
+    QVERIFY(upload.minimumSize() == upload.maximumSize());
     for (const QString &state : {QStringLiteral("U"), QStringLiteral("D"), QStringLiteral("N"), QStringLiteral("?")})
         QVERIFY(!PackageStateText(state).isEmpty());
     QCOMPARE(PackageStateText(QStringLiteral("U")), QStringLiteral("Upload"));
