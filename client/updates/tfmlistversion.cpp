@@ -61,7 +61,7 @@ QWidget *TfmListVersion::buildPackagesTab()
     XDBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     XDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     XDBGrid1->setModel(m_packages);
-    const int widths[] = {110, 120, 80, 80, 180, 80, 70};
+    const int widths[] = {100, 120, 70, 80, 140, 85, 65};
     for (int c = 0; c < m_packages->columnCount(); ++c)
         XDBGrid1->setColumnWidth(c, widths[c]);
     QHeaderView *titles = XDBGrid1->horizontalHeader();
@@ -95,7 +95,12 @@ QWidget *TfmListVersion::buildPackagesTab()
     connect(install, &QToolButton::clicked, this, &TfmListVersion::InstallCurrent);
     connect(reset, &QToolButton::clicked, this, [this] { LoadPackages(); });
 
+    // Laid out as the lists of the other tabs.
+    QPalette palette = XDBGrid1->viewport()->palette();
+    palette.setColor(QPalette::Base, QColor(240, 251, 255));
+    XDBGrid1->viewport()->setPalette(palette);
     auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(buttons);
     layout->addWidget(XDBGrid1, 1);
     return page;
@@ -113,6 +118,7 @@ QWidget *TfmListVersion::buildUsersTab()
     buttons->addWidget(refresh);
     buttons->addStretch();
     auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(buttons);
     layout->addWidget(lbxUsers, 1);
     connect(refresh, &QToolButton::clicked, this, &TfmListVersion::LoadUsers);
