@@ -13,6 +13,7 @@
 #include "guitest.h"
 #include "packagelistmodel.h"
 #include "rowgridview.h"
+#include "tfmlistfax.h"
 #include "tfmlistversion.h"
 #include "tfmtableedit.h"
 #include "tempfiles.h"
@@ -61,6 +62,7 @@ private slots:
     void signatureNeverOffered();
     void operatingSystems();
     void connectedUsers();
+    void menuOpensWindow();
 
 private:
     void exec(const QStringList &statements);
@@ -487,6 +489,24 @@ void TestClientUpdates::connectedUsers()
         window.findChild<QToolButton *>(QStringLiteral("sbRefreshUser"))->click();
         return !names().contains(QStringLiteral("Utente:bianchi"));
     }());
+}
+
+void TestClientUpdates::menuOpensWindow()
+{
+    auto dm = m_fixture.login(*m_ui, QStringLiteral("admin"));
+    TfmListFax main(*dm);
+    main.show();
+    QAction *item = listwin::action(main, QStringLiteral("miAggClient"));
+    QVERIFY(item && item->isEnabled());
+    QString shown;
+    m_ui->expectExec(
+        [&](QDialog &dialog) {
+            shown = dialog.windowTitle();
+            return int(QDialog::Rejected);
+        },
+        QStringLiteral("TfmListVersion"));
+    item->trigger();
+    QCOMPARE(shown, QStringLiteral("Aggiornamenti Client"));
 }
 
 QTEST_MAIN(TestClientUpdates)
