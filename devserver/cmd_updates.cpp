@@ -6,7 +6,9 @@
 // its operating system or that system's family (qdwksos). A package applies ("T") when its state
 // asks for it: "U" and newer than the running version, or "D" and older. The newest package comes
 // first. Administrators are asked before their client updates itself ("ADMINISTRATOR" as the first
-// reply line); everybody else updates without a question.
+// reply line); everybody else updates without a question. A package may have a signature, stored
+// as a package of its own named "<file>.sig" with the same version; it is never offered as an
+// update.
 #include "commands.h"
 #include "framing.h"
 #include "server.h"
@@ -163,8 +165,10 @@ void qdwksoppoll(Session &s, const QString &args)
             for (int i = 0; i < 3; ++i)
                 row.version[i] = q.value(1 + i).toLongLong();
             const QString state = q.value(4).toString();
-            const bool applies = (state == QLatin1String("U") && row.rank() > id.rank())
-                || (state == QLatin1String("D") && row.rank() < id.rank());
+            // A package's signature ("<file>.sig") is downloaded with its package, never installed.
+            const bool applies = !row.file.endsWith(QLatin1String(".sig"))
+                && ((state == QLatin1String("U") && row.rank() > id.rank())
+                    || (state == QLatin1String("D") && row.rank() < id.rank()));
             // A field holding the separator would shift the fields of its line.
             if (row.os.contains(QLatin1Char(',')))
                 continue;

@@ -35,6 +35,17 @@ QString MakeTempFile(const QString &prefix, const QString &extension)
     return path;
 }
 
+bool MakeTempFileAt(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    file.close();
+    QMutexLocker lock(&registryLock);
+    registry().append(path);
+    return true;
+}
+
 void DeleteTempFiles()
 {
     QMutexLocker lock(&registryLock);

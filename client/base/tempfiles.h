@@ -16,6 +16,11 @@ namespace qdutil {
 // keeps working, and everything is still deleted at the end.
 QString MakeTempFile(const QString &prefix, const QString &extension);
 
+// Creates exactly `path` as a new, empty file (never an existing file or link) and registers it.
+// False when it cannot be created. For a file that must lie next to another temporary file
+// (a package's signature).
+bool MakeTempFileAt(const QString &path);
+
 // Deletes every registered file and empties the registry.
 void DeleteTempFiles();
 

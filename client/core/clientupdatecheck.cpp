@@ -48,15 +48,24 @@ bool DownloadClientPackage(TDmDB &dm, const TQDClientUpdate &package)
         dm.Conn.DownloadClientPackage(file, package.os, package.major, package.minor, package.fix);
     if (downloaded.isEmpty() || !QFileInfo::exists(downloaded))
         return false;
+    // The package's signature, when the server keeps one, goes where the updater looks for it.
+    // Without one nothing is wrong here: the updater decides whether it needs it.
+    const QString signature = downloaded + QStringLiteral(".sig");
+    const bool signed_ = dm.Conn.DownloadClientPackageTo(file + QStringLiteral(".sig"), package.os, package.major,
+                                                         package.minor, package.fix, signature);
     // The executable to replace lies in the client's own folder (a bare name would be looked
     // up in PATH, or against whatever the current directory happens to be).
     const QString target = dm.ExePath + QLatin1Char('/') + file;
     if (!dm.Ui().StartProgram(updaterProgram(dm.ExePath),
                               updaterArguments(downloaded, target, package, dm.Arguments))) {
         qdutil::DiscardTempFile(downloaded);
+        if (signed_)
+            qdutil::DiscardTempFile(signature);
         return false;
     }
     qdutil::ReleaseTempFile(downloaded);
+    if (signed_)
+        qdutil::ReleaseTempFile(signature);
     dm.Conn.Disconnect();
     return true;
 }

@@ -25,7 +25,8 @@ enum class ClientUpdateOutcome {
 // failure is silent: the client starts normally.
 ClientUpdateOutcome CheckClientUpdate(TDmDB &dm);
 
-// Downloads the package and starts the updater. On success the downloaded file belongs to the
+// Downloads the package (and its signature "<file>.sig" of the same version, when the server
+// has one, into "<downloaded file>.sig") and starts the updater. On success the downloaded file belongs to the
 // updater (it is no longer deleted at the end of the run), the server connection is closed and
 // the caller must end the client. On failure the downloaded file is deleted.
 bool DownloadClientPackage(TDmDB &dm, const TQDClientUpdate &package);

@@ -58,7 +58,7 @@ const QList<ListMenuItem> &listMenuItems()
             {M::Administrator, "miStoricizzazioni", "Storicizzazioni", &W::openTimeTypes, archiving},
             {M::Administrator, "miCataloghi", "Cataloghi", &W::openDocTypes, archiving},
             {M::Administrator, "miServerRemoti", "Configurazione Server remoti", &W::openRemoteServers, {false, false, false, "REM"}},
-            sep({M::Administrator, "miAggClient", "Aggiornamenti Client"}),
+            sep({M::Administrator, "miAggClient", "Aggiornamenti Client", &W::openClientUpdates}),
             {M::Administrator, "miAggServer", "Aggiornamenti Server", &W::openServerUpdates},
             sep(submenu(M::Administrator, "mnOperazioni", "Operazioni speciali ", M::Special, true)),
             {M::Special, "miRecuperaFax", "Recupera fax bloccati in coda", &W::recoverQueue, current},

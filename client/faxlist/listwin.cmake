@@ -18,4 +18,4 @@ add_library(qdmx_faxlistwin STATIC
   ${CMAKE_CURRENT_LIST_DIR}/tfmlistfax_excel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tfmlistfax_grid.cpp ${CMAKE_CURRENT_LIST_DIR}/tfmlistfax_grid.h)
 target_include_directories(qdmx_faxlistwin PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(qdmx_faxlistwin PUBLIC qdmx_faxlistdata qdmx_session qdmx_filterwin qdmx_book qdmx_cover qdmx_send qdmx_handling qdmx_detail qdmx_messages qdmx_admin qdmx_serverconfig qdmx_serverupdates qdmx_stats Qt6::Widgets)
+target_link_libraries(qdmx_faxlistwin PUBLIC qdmx_faxlistdata qdmx_session qdmx_filterwin qdmx_book qdmx_cover qdmx_send qdmx_handling qdmx_detail qdmx_messages qdmx_admin qdmx_updates qdmx_serverconfig qdmx_serverupdates qdmx_stats Qt6::Widgets)

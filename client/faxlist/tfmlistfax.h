@@ -249,6 +249,7 @@ private:
     void openDocTypes();
     void openTimeTypes();
     void openRemoteServers();
+    void openClientUpdates();
     void openRules();
     void openStandardRule();
     void openPatterns();

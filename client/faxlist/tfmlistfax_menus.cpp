@@ -21,6 +21,7 @@
 #include "usertables.h"
 #include "catalogtables.h"
 #include "remotetable.h"
+#include "tfmlistversion.h"
 #include "ruletables.h"
 #include "patterntables.h"
 #include "tfmtestin.h"
@@ -41,6 +42,7 @@
 #include "tfmtestbook.h"
 #include "tfmuseralone.h"
 
+#include <QCoreApplication>
 #include <QAction>
 #include <QCoreApplication>
 #include <QMenu>
@@ -342,6 +344,14 @@ void TfmListFax::openTimeTypes()
 void TfmListFax::openRemoteServers()
 {
     qdadmin::TfmTableList::Run(m_dm, qdadmin::RemoteServersTable(), this);
+}
+
+// "Aggiornamenti Client": once the updater was started from it the client ends (the server
+// connection is already closed).
+void TfmListFax::openClientUpdates()
+{
+    if (qdupdates::RunClientUpdates(m_dm, this))
+        QCoreApplication::quit();
 }
 
 void TfmListFax::openRules()

@@ -338,3 +338,9 @@ QString TQDMXConn::DownloadClientPackage(const QString &file, const QString &os,
                  QStringLiteral("qde"), path);
     return path;
 }
+
+bool TQDMXConn::DownloadClientPackageTo(const QString &file, const QString &os, int major, int minor, int fix,
+                                        const QString &path)
+{
+    return RetrieveFileAt(layoutQ(QStringLiteral("qdwksopdld"), identity(file, os, major, minor, fix)), path);
+}

@@ -124,6 +124,9 @@ public:
     // of 0 bytes gives no file either, but it is no failure of the exchange: ReplyOk then stays true
     // with the server's size line as the reply.
     bool RetrieveFile(const QString &command, const QString &extension, QString &path);
+    // The same into exactly `path`, created new (never an existing file) and registered as a
+    // temporary file.
+    bool RetrieveFileAt(const QString &command, const QString &path);
     // Deletes every temporary file of the run.
     void DeleteTempFiles();
 
@@ -215,6 +218,9 @@ public:
     static TQDClientUpdate FindClientUpdate(const QStringList &pollReply);
     QString DownloadClientPackage(const QString &file, const QString &os, int major, int minor,
                                   int fix);
+    // The same package download into exactly `path` (a package's signature next to the package).
+    bool DownloadClientPackageTo(const QString &file, const QString &os, int major, int minor, int fix,
+                                 const QString &path);
     bool StoreClientPackage(bool forFamily, const QString &file, const QString &os, int major,
                             int minor, int fix, const QString &description, const QString &path);
     bool DeleteClientPackage(const QString &file, const QString &os, int major, int minor, int fix);
@@ -241,6 +247,9 @@ private:
     bool waitForBlock(const QDeadlineTimer &deadline);
     bool readReply(const QDeadlineTimer &deadline);
     bool downloadInto(const QString &path, qint64 size);
+    // Sends the command, makes the file with makeFile and receives the download into it; the
+    // file, or empty (the file discarded) on failure.
+    QString retrieve(const QString &command, const std::function<QString()> &makeFile);
     bool storeThen(const QString &path, const QString &command);
 
     std::unique_ptr<QDTransport> m_transport;

@@ -69,28 +69,40 @@ bool TQDMXConn::StoreFile(const QString &path)
 bool TQDMXConn::RetrieveFile(const QString &command, const QString &extension, QString &path)
 {
     path.clear();
+    const QString made =
+        retrieve(command, [&extension] { return qdutil::MakeTempFile(QStringLiteral("qdmx"), extension); });
+    path = made;
+    return !path.isEmpty();
+}
+
+bool TQDMXConn::RetrieveFileAt(const QString &command, const QString &path)
+{
+    return !retrieve(command, [&path] { return qdutil::MakeTempFileAt(path) ? path : QString(); }).isEmpty();
+}
+
+QString TQDMXConn::retrieve(const QString &command, const std::function<QString()> &makeFile)
+{
     if (!SendCommand(command))
-        return false;
+        return {};
     const QString sizeLine = m_replyLines.value(0);
     const qint64 size = announcedSize(sizeLine);
     if (size < 0 || size > m_maxDownloadSize) {
         SendBlock(QStringLiteral("KO"));
         failReply(BadSizeLine);
-        return false;
+        return {};
     }
-    const QString file = qdutil::MakeTempFile(QStringLiteral("qdmx"), extension);
+    const QString file = makeFile();
     if (file.isEmpty()) {
         SendBlock(QStringLiteral("KO"));
         failReply(TempFileLine);
-        return false;
+        return {};
     }
-    if (downloadInto(file, size)) {
-        path = file;
-        m_tmpfile = file;
-    } else {
+    if (!downloadInto(file, size)) {
         qdutil::DiscardTempFile(file);
+        return {};
     }
-    return !path.isEmpty();
+    m_tmpfile = file;
+    return file;
 }
 
 // Accepts the announced download, receives size bytes into path and confirms the end of the

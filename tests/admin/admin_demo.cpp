@@ -21,6 +21,8 @@
 #include "tfmrule.h"
 #include "tfmruledett.h"
 #include "tfmtestin.h"
+#include "tfmlistversion.h"
+#include "tfmversionfiles.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -29,8 +31,10 @@
 #include <QTabWidget>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -127,6 +131,37 @@ void dialoutPictures(TDmDB &dm, const QString &dir)
     qdtest::saveWindowPicture(test, dir, QStringLiteral("testdial"));
 }
 
+// "Aggiornamenti Client" on each of its tabs, and the upload window with a descriptor loaded.
+void updatePictures(TDmDB &dm, const QString &dir)
+{
+    // Two versions of the client stored for Linux (the demo's own system), the newer with its
+    // signature, as the upload leaves them.
+    QTemporaryDir files;
+    const auto write = [&files](const QString &name, const QByteArray &bytes) {
+        QFile f(files.filePath(name));
+        if (f.open(QIODevice::WriteOnly))
+            f.write(bytes);
+        return f.fileName();
+    };
+    dm.OsName = QStringLiteral("Linux");
+    const QString program = write(QStringLiteral("qdmx"), "program");
+    dm.Conn.StoreClientPackage(true, QStringLiteral("qdmx"), dm.OsName, 4, 10, 0, QStringLiteral("Client 4.10.0"), program);
+    dm.Conn.StoreClientPackage(false, QStringLiteral("qdmx"), dm.OsName, 5, 0, 1, QStringLiteral("Client 5.0.1"), program);
+    dm.Conn.StoreClientPackage(false, QStringLiteral("qdmx.sig"), dm.OsName, 5, 0, 1, QStringLiteral("Client 5.0.1"),
+                               write(QStringLiteral("qdmx.sig"), QByteArray(64, 'x')));
+
+    qdupdates::TfmListVersion list(dm);
+    for (int i = 0; i < 3; ++i) {
+        list.Tabs()->setCurrentIndex(i);
+        qdtest::saveWindowPicture(list, dir, QStringLiteral("clientupdates-%1").arg(i + 1));
+    }
+    const QString descriptor = write(QStringLiteral("qdmx-5.0.1.qud"),
+                                     "RELMAJ=5\nRELMIN=0\nRELFIX=1\nFILENAME=qdmx\nKEY=qdmx\nDESC=Client 5.0.1\n");
+    qdupdates::TfmVersionFiles upload(dm);
+    upload.LoadDescriptor(descriptor);
+    qdtest::saveWindowPicture(upload, dir, QStringLiteral("clientupdates-upload"));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -163,6 +198,7 @@ int main(int argc, char *argv[])
     tablePictures(dm, qdadmin::LinesTable(), dir, QStringLiteral("lines"));
     tablePictures(dm, qdadmin::DialTypesTable(), dir, QStringLiteral("dialtypes"));
     dialoutPictures(dm, dir);
+    updatePictures(dm, dir);
 
     dm.Conn.Disconnect();
     return 0;

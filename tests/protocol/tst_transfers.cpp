@@ -41,6 +41,7 @@ private slots:
     void storeFile();
     void storeMissingFile();
     void download();
+    void downloadAtPath();
     void downloadRefused_data();
     void downloadRefused();
     void downloadZeroBytes();
@@ -133,6 +134,42 @@ void TestTransfers::download()
     QVERIFY(QFileInfo(path).fileName().startsWith(QStringLiteral("qdmx")));
     QVERIFY(f.largestRead() <= 256);
     QVERIFY2(f.verify().isEmpty(), qPrintable(f.verify()));
+}
+
+// A download into a given path (a signature next to its package) makes that very file, never one
+// that is already there (a file or link put in its place is left alone and nothing is received).
+void TestTransfers::downloadAtPath()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pkg.qde.sig"));
+    const QByteArray data = randomBytes(64);
+    {
+        FakeConnection fc;
+        QVERIFY(fc.login());
+        FakeTransport &f = *fc.fake;
+        f.expectCommand(QByteArray("get sig"));
+        f.reply(true, {QStringLiteral("OK 64")});
+        f.expectCommand(QByteArray("OK"));
+        f.play(data);
+        f.expectCommand(QByteArray("OK"));
+        QVERIFY(fc.conn->RetrieveFileAt(QStringLiteral("get sig"), path));
+        QCOMPARE(readAll(path), data);
+        QVERIFY(qdutil::RegisteredTempFiles().contains(path));
+        QVERIFY2(f.verify().isEmpty(), qPrintable(f.verify()));
+    }
+    {
+        FakeConnection fc;
+        QVERIFY(fc.login());
+        FakeTransport &f = *fc.fake;
+        f.expectCommand(QByteArray("get sig"));
+        f.reply(true, {QStringLiteral("OK 64")});
+        f.expectCommand(QByteArray("KO"));
+        qdutil::ReleaseTempFile(path);
+        QVERIFY(!fc.conn->RetrieveFileAt(QStringLiteral("get sig"), path));
+        QCOMPARE(readAll(path), data);
+        QVERIFY(!qdutil::RegisteredTempFiles().contains(path));
+        QVERIFY2(f.verify().isEmpty(), qPrintable(f.verify()));
+    }
 }
 
 // A size line that is not a sane byte count is answered "KO": nothing is allocated, no file made.
