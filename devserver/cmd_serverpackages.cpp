@@ -132,6 +132,7 @@ void reboot(Session &s, const QString &)
         s.ko(NotAdministrator);
         return;
     }
+    s.server().stopListening();
     s.ok();
     // After this command's turn, so its reply is written before the connections end.
     QTimer::singleShot(0, &s.server(), [server = &s.server(), session = QPointer<Session>(&s)] {

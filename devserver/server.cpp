@@ -122,15 +122,22 @@ void Server::stop()
     m_db.close();
 }
 
+void Server::stopListening()
+{
+    if (!m_running || !m_listener || m_listenPort != 0)
+        return;
+    m_listenPort = m_listener->port();
+    m_listenAddress = m_listener->address();
+    m_listener->close();
+}
+
 void Server::restartServices(Session *asker)
 {
-    if (!m_running || !m_listener)
+    stopListening();
+    if (!m_running || !m_listener || m_listenPort == 0)
         return;
-    const quint16 listeningPort = m_listener->port();
-    const QHostAddress listeningAddress = m_listener->address();
     m_eventLog.write(asker && asker->loggedIn() ? asker->user().user : QString(), 1, QStringLiteral("reboot"),
                      QStringLiteral("riavvio dei servizi: %1 connessioni chiuse").arg(m_sessions.size()));
-    m_listener->close();
     const QList<Session *> sessions = m_sessions;
     for (Session *session : sessions) {
         if (session == asker)
@@ -138,8 +145,9 @@ void Server::restartServices(Session *asker)
         else
             session->close();
     }
-    QTimer::singleShot(m_options.rebootPauseMs, this,
-                       [this, listeningAddress, listeningPort] { listenAgain(listeningAddress, listeningPort, 10); });
+    const QHostAddress address = m_listenAddress;
+    const quint16 port = m_listenPort;
+    QTimer::singleShot(m_options.rebootPauseMs, this, [this, address, port] { listenAgain(address, port, 10); });
 }
 
 void Server::listenAgain(const QHostAddress &address, quint16 port, int attempts)
@@ -148,6 +156,7 @@ void Server::listenAgain(const QHostAddress &address, quint16 port, int attempts
         return;
     QString error;
     if (m_listener->bind(address, port, &error) && m_listener->listen(m_options.limits.listenBacklog, &error)) {
+        m_listenPort = 0;
         m_eventLog.write(QString(), 0, QStringLiteral("server"), QStringLiteral("servizi ripartiti sulla porta %1").arg(port));
         return;
     }

@@ -70,9 +70,12 @@ public:
     // none for the commands). done may hand the session to the next job.
     void runDb(Session *session, std::function<void(Database &)> work, std::function<void(Session *)> done);
 
-    // The restart of the services an administrator asks for ("reboot"): every connection ends
-    // (the asker's once its reply is out), nobody can connect for rebootPauseMs, then the server
-    // listens again on the same address and port. The database and the spool stay as they are.
+    // The restart of the services an administrator asks for ("reboot"): the server stops taking
+    // connections at once (before the asker is answered, so nobody connects to the services that
+    // are about to go); then every connection ends (the asker's once its reply is out), nobody can
+    // connect for rebootPauseMs, and the server listens again on the same address and port. The
+    // database and the spool stay as they are.
+    void stopListening();
     void restartServices(Session *asker);
 
     // Logged-in sessions, in connection order.
@@ -93,6 +96,8 @@ private:
     void handBack(QPointer<Session> session, std::function<void(Session *)> done);
 
     Options m_options;
+    QHostAddress m_listenAddress;   // where to listen again after a restart of the services
+    quint16 m_listenPort = 0;
     Database m_db;                  // the event loop's own, for the start-up and the recovery only
     DatabaseWorkers m_dbWorkers;
     History m_history{m_db};

@@ -127,9 +127,11 @@ private slots:
         // dial-out type matches, so the number is dialled as typed.
         QVERIFY(conn->DialTest(QStringLiteral("0212345678"), QStringLiteral("FAX")));
         QVERIFY(conn->ReplyLines().contains(QStringLiteral("Numero composto: 0212345678")));
-        // A command the server does not offer yet is refused with a reply that names it.
-        QVERIFY(!conn->ListStart());
-        QVERIFY(conn->ReplyLines().join(u' ').contains(QLatin1String("qdliststart")));
+        // The connection's fax list for the exports starts empty; a word that is no command is
+        // refused with a reply that names it, and the session goes on.
+        QVERIFY(conn->ListStart());
+        QVERIFY(!conn->SendCommand(QStringLiteral("qdnonesiste")));
+        QVERIFY(conn->ReplyLines().join(u' ').contains(QLatin1String("qdnonesiste")));
         QVERIFY(conn->GetRevision());
     }
 
