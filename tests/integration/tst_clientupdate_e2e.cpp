@@ -13,6 +13,7 @@
 #include "tst_tfmlistfax_support.h"
 
 #include "commandline.h"
+#include "connection.h"
 #include "guitest.h"
 #include "packagelistmodel.h"
 #include "qdutil.h"
@@ -105,8 +106,7 @@ private:
 
     ListWinFixture m_fixture;
     QTemporaryDir m_root;
-    ScriptedUi m_adminUi;
-    std::unique_ptr<TDmDB> m_admin;
+    qddb::QDDatabase m_odbc;    // what the server wrote, read back on a connection of the test's own
 };
 
 void TestClientUpdateEndToEnd::initTestCase()
@@ -114,21 +114,20 @@ void TestClientUpdateEndToEnd::initTestCase()
     QString error;
     QVERIFY2(m_fixture.start(&error), qPrintable(error));
     QVERIFY(m_root.isValid());
-    m_admin = m_fixture.login(m_adminUi, QStringLiteral("admin"));
-    m_admin->OsName = Os;
+    QVERIFY2(m_odbc.open(m_fixture.database().odbcConnectionString(), QStringLiteral("e2e"), &error),
+             qPrintable(error));
 }
 
 void TestClientUpdateEndToEnd::cleanupTestCase()
 {
-    QVERIFY(m_adminUi.verifyAllUsed());
-    m_admin.reset();
+    m_odbc.close();
     m_fixture.stop();
     qdutil::DeleteTempFiles();
 }
 
 QString TestClientUpdateEndToEnd::stored(const QString &sql)
 {
-    QSqlQuery q(m_admin->ODBCqdmx.db);
+    QSqlQuery q(m_odbc.db);
     if (!q.exec(sql))
         return QStringLiteral("<error>");
     QStringList values;
@@ -143,11 +142,15 @@ QString TestClientUpdateEndToEnd::stored(const QString &sql)
 
 void TestClientUpdateEndToEnd::uploadAndDistribute(const QString &descriptor)
 {
-    TfmListVersion window(*m_admin);
+    // One data module at a time: the administrator's ends before the user's client starts.
+    ScriptedUi ui;
+    const auto admin = m_fixture.login(ui, QStringLiteral("admin"));
+    admin->OsName = Os;
+    TfmListVersion window(*admin);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-    m_adminUi.expectExec(
+    ui.expectExec(
         [](QDialog &dialog) {
             auto *ok = dialog.findChild<QPushButton *>(QStringLiteral("bbOK"));
             dialog.findChild<QPushButton *>(QStringLiteral("bbApri"))->click();
@@ -157,8 +160,8 @@ void TestClientUpdateEndToEnd::uploadAndDistribute(const QString &descriptor)
             return dialog.result();
         },
         QStringLiteral("TfmVersionFiles"));
-    m_adminUi.expectOpenFile(descriptor);
-    m_adminUi.expectMessage(QStringLiteral("Upload eseguito"));
+    ui.expectOpenFile(descriptor);
+    ui.expectMessage(QStringLiteral("Upload eseguito"));
     window.findChild<QToolButton *>(QStringLiteral("sbNuovoFiles"))->click();
 
     // The package and its signature, stored for the family, offered to nobody yet.
@@ -180,6 +183,7 @@ void TestClientUpdateEndToEnd::uploadAndDistribute(const QString &descriptor)
     window.Popup()->findChild<QAction *>(QStringLiteral("miUpgrade"))->trigger();
     QCOMPARE(stored(QStringLiteral("select qdautoupl from qdwksfiles where qdfile = 'qdmx' and qdrelmaj = 9")),
              QStringLiteral("U"));
+    QVERIFY(ui.verifyAllUsed());
 }
 
 void TestClientUpdateEndToEnd::updateFromUploadToRestart()
