@@ -41,23 +41,13 @@
 
 using namespace qdupdates;
 using Next = qdcore::StartupResult::Next;
+using qdtest::readBytes;
+using qdtest::writeBytes;
 
 namespace {
 
 const QString Os = QStringLiteral("Linux");    // of family "Unix" in the seed
 const QString NewVersion = QStringLiteral("9.8.7");
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
 
 // A copy that keeps the program's permissions.
 bool copyProgram(const QString &from, const QString &to)
@@ -203,7 +193,7 @@ void TestClientUpdateEndToEnd::updateFromUploadToRestart()
     const QString package = release + QStringLiteral("/qdmx-9.8.7");
     QVERIFY(copyProgram(QStringLiteral(NEW_CLIENT), package));
     QVERIFY(openssl({"pkeyutl", "-sign", "-rawin", "-inkey", signingKey, "-in", package, "-out", package + ".sig"}));
-    QVERIFY(writeFile(release + QStringLiteral("/qdmx-9.8.7.qud"),
+    QVERIFY(writeBytes(release + QStringLiteral("/qdmx-9.8.7.qud"),
                       "RELMAJ=9\nRELMIN=8\nRELFIX=7\nFILENAME=qdmx-9.8.7\nKEY=qdmx\nDESC=Client 9.8.7\n"));
     uploadAndDistribute(release + QStringLiteral("/qdmx-9.8.7.qud"));
     if (QTest::currentTestFailed())
@@ -278,19 +268,19 @@ void TestClientUpdateEndToEnd::updateFromUploadToRestart()
 
     // The updater ends by starting the new program, which records itself once it has reported.
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 15000);
-    QCOMPARE(QString::fromUtf8(readAll(record)).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+    QCOMPARE(QString::fromUtf8(readBytes(record)).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
              (QStringList{work, installed + QStringLiteral("/qdmx")} + arguments + QStringList{"reported"}));
 
     // The new program in place, executable; the old one kept under its backup name; the download
     // and its signature gone.
     const QString program = installed + QStringLiteral("/qdmx");
-    QCOMPARE(readAll(program), readAll(QStringLiteral(NEW_CLIENT)));
+    QCOMPARE(readBytes(program), readBytes(QStringLiteral(NEW_CLIENT)));
     QVERIFY(QFileInfo(program).isExecutable());
     const QStringList backups = QDir(installed).entryList({QStringLiteral("qdmx.*")}, QDir::Files);
     QCOMPARE(backups.size(), 1);
     QVERIFY2(QRegularExpression(QStringLiteral("^qdmx\\.\\d{14}$")).match(backups.value(0)).hasMatch(),
              qPrintable(backups.value(0)));
-    QCOMPARE(readAll(installed + QLatin1Char('/') + backups.value(0)), readAll(QStringLiteral(OLD_CLIENT)));
+    QCOMPARE(readBytes(installed + QLatin1Char('/') + backups.value(0)), readBytes(QStringLiteral(OLD_CLIENT)));
     QVERIFY(!QFile::exists(updater.value(1)));
     QVERIFY(!QFile::exists(updater.value(1) + QStringLiteral(".sig")));
 
