@@ -89,8 +89,8 @@ private slots:
     void updateFromUploadToRestart();
 
 private:
-    // The package of `key` for the family, version NewVersion, uploaded by the administrator and
-    // set to "Upgrade".
+    // The package of `descriptor` (version NewVersion) uploaded by the administrator for the
+    // system's family, with its signature, and set to "Upgrade".
     void uploadAndDistribute(const QString &descriptor);
     QString stored(const QString &sql);
 
