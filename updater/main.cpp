@@ -11,6 +11,7 @@ int main(int argc, char **argv)
     QStringList arguments;
     qdutil::GetCommandLine(arguments);
     qdupdate::TfmUpdate window(arguments, qdupdate::UpdateKeyFile(), qdupdate::TfmUpdate::ConfiguredWaitMs());
+    window.SetUnattended(qdupdate::TfmUpdate::ConfiguredUnattended());
     window.show();
     return app.exec();
 }

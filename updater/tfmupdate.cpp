@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cstdio>
+
 namespace qdupdate {
 
 TfmUpdate::TfmUpdate(const QStringList &arguments, const QString &keyFile, int waitMs, QWidget *parent)
@@ -55,6 +57,11 @@ int TfmUpdate::ConfiguredWaitMs()
     bool ok = false;
     const int ms = qEnvironmentVariableIntValue("QDUPDATE_WAIT_MS", &ok);
     return ok && ms >= 0 ? ms : DefaultWaitMs;
+}
+
+bool TfmUpdate::ConfiguredUnattended()
+{
+    return qEnvironmentVariable("QDUPDATE_UNATTENDED") == QLatin1String("1");
 }
 
 QPixmap TfmUpdate::Banner()
@@ -127,6 +134,11 @@ void TfmUpdate::finish()
     }
     BitBtn1->setEnabled(true);
     BitBtn1->setFocus();
+    if (m_unattended) {
+        // Nobody reads the window: what it says goes to the log as well.
+        std::fprintf(stderr, "qdupdate: %s\n", qUtf8Printable(Label1->text()));
+        QTimer::singleShot(0, BitBtn1, &QPushButton::click);
+    }
 }
 
 void TfmUpdate::okClicked()

@@ -26,6 +26,11 @@ public:
     // else DefaultWaitMs.
     static int ConfiguredWaitMs();
 
+    // Unattended runs (QDUPDATE_UNATTENDED=1, for rolling an update out to many desktops): once
+    // the work is done "OK" presses itself, and the label's text goes to stderr as well.
+    static bool ConfiguredUnattended();
+    void SetUnattended(bool unattended) { m_unattended = unattended; }
+
     // The banner: the product's name on a blue band.
     static QPixmap Banner();
 
@@ -41,6 +46,7 @@ private:
     ExecutableReplacement m_replacement;
     int m_waitMs;
     bool m_started = false;
+    bool m_unattended = false;
     QLabel *Label1;
     QPushButton *BitBtn1;
 };

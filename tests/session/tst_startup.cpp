@@ -32,22 +32,12 @@ using qdcore::StartupResult;
 using Next = qdcore::StartupResult::Next;
 Q_DECLARE_METATYPE(Next)
 
+using qdtest::readBytes;
 using qdtest::readLines;
 using qdtest::typeText;
+using qdtest::writeBytes;
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
 
 // A port on which nothing listens.
 quint16 closedPort()
@@ -346,14 +336,14 @@ void TestStartup::sendModeFiling()
     // A group of documents already waiting, with their files.
     QVERIFY(qdutil::SaveListToFile(work(QStringLiteral("qdmxgrp.txt")), group));
     for (const QString &line : group)
-        QVERIFY(writeFile(work(line.section(QLatin1Char('='), 0, 0)), "vecchio " + line.toLatin1()));
+        QVERIFY(writeBytes(work(line.section(QLatin1Char('='), 0, 0)), "vecchio " + line.toLatin1()));
     // The remembered credentials of a user with restricted rights: no login window.
     saveCredentials(QStringLiteral("verdi"), QString::fromUtf8("perché"), QStringLiteral("S"));
 
     QTemporaryDir printed;
     const QString document = printed.filePath(type == QLatin1String("ps") ? "stampa.ps" : "stampa.tif");
     const QByteArray content = type == QLatin1String("ps") ? PostScript : QByteArray("II*\0documento", 13);
-    QVERIFY(writeFile(document, content));
+    QVERIFY(writeBytes(document, content));
 
     expectSelection(button.isEmpty() ? nullptr : qPrintable(button), [&](TfmSelFax &window) {
         QCOMPARE(window.windowTitle(), QStringLiteral("Selezione invio"));
@@ -374,9 +364,9 @@ void TestStartup::sendModeFiling()
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(readLines(work(QStringLiteral("qdmxgrp.txt"))), expectedGroup);
     if (filedAs.isEmpty()) {
-        QCOMPARE(readAll(document), content);
+        QCOMPARE(readBytes(document), content);
     } else {
-        QCOMPARE(readAll(work(filedAs)), content);
+        QCOMPARE(readBytes(work(filedAs)), content);
         QVERIFY(!QFileInfo::exists(document));
     }
     // The old group's document files stay on disk.
@@ -409,7 +399,7 @@ void TestStartup::savedCredentialsLeaveByTheLoginWindow()
     saveCredentials(QStringLiteral("rossi"), QStringLiteral("rossi"), QStringLiteral("S"));
     QTemporaryDir printed;
     const QString document = printed.filePath(QStringLiteral("stampa.tif"));
-    QVERIFY(writeFile(document, "II*\0x"));
+    QVERIFY(writeBytes(document, "II*\0x"));
     const quint16 port = closedPort();
 
     expectSelection("bbSend");
@@ -512,7 +502,7 @@ void TestStartup::clientUpdateAtStartUp()
     // Version 4.4.0 of "qdmx" for this workstation's system, its file in the server's spool.
     const QByteArray package = QByteArray("ELF new client ").repeated(3000);
     QVERIFY(QDir().mkpath(m_served.spool() + QStringLiteral("/packages")));
-    QVERIFY(writeFile(m_served.spool() + QStringLiteral("/packages/pkg-test.bin"), package));
+    QVERIFY(writeBytes(m_served.spool() + QStringLiteral("/packages/pkg-test.bin"), package));
     QVERIFY(m_served.database().exec(
         {QStringLiteral("delete from qdwksfiles"),
          QStringLiteral("insert into qdwksfiles (qdfile, qdos, qdrelmaj, qdrelmin, qdrelfix, qdpath, qdautoupl, "
@@ -522,7 +512,7 @@ void TestStartup::clientUpdateAtStartUp()
     // The client as installed: its folder holds the updater; it was started with these arguments.
     const QString installed = work(QStringLiteral("bin"));
     QVERIFY(QDir().mkpath(installed));
-    QVERIFY(writeFile(installed + QStringLiteral("/qdupdate"), "#!/bin/sh\n"));
+    QVERIFY(writeBytes(installed + QStringLiteral("/qdupdate"), "#!/bin/sh\n"));
     QFile(installed + QStringLiteral("/qdupdate")).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qdcore::CommandLine line = commandLine();
     line.Arguments = {QStringLiteral("-d"), QStringLiteral("cartella con spazi"), QStringLiteral("-c"),
@@ -560,8 +550,8 @@ void TestStartup::clientUpdateAtStartUp()
         QVERIFY(qdutil::RegisteredTempFiles().isEmpty());
     } else {
         const QStringList args = started.first().arguments;
-        QCOMPARE(readAll(args.value(0)).size(), updaterStarts ? package.size() : 0);
-        QVERIFY(!updaterStarts || readAll(args[0]) == package);
+        QCOMPARE(readBytes(args.value(0)).size(), updaterStarts ? package.size() : 0);
+        QVERIFY(!updaterStarts || readBytes(args[0]) == package);
         // Started: the file is the updater's and outlives the run. Not started: deleted.
         QCOMPARE(QFileInfo::exists(args[0]), updaterStarts);
         QVERIFY(!qdutil::RegisteredTempFiles().contains(args[0]));

@@ -81,6 +81,8 @@ private slots:
     void failures();
     void windowReplacesAndRestarts();
     void windowWithoutArguments();
+    void unattended_data();
+    void unattended();
     void restartWithoutMessage();
 
 private:
@@ -297,6 +299,53 @@ void TestQdupdate::windowWithoutArguments()
     QCOMPARE(label->text(), "Aggiornamento in corso...");
     QTest::mouseClick(ok, Qt::LeftButton);
     QVERIFY(!window.isVisible());
+}
+
+// QDUPDATE_UNATTENDED=1: "OK" presses itself once the work is done, restarting the program only
+// after a success; any other value leaves the window waiting for the user.
+void TestQdupdate::unattended_data()
+{
+    QTest::addColumn<QByteArray>("setting");
+    QTest::addColumn<bool>("newFileThere");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<bool>("restarts");
+
+    QTest::newRow("replaced, restarted") << QByteArray("1") << true << true << true;
+    QTest::newRow("failed, not restarted") << QByteArray("1") << false << true << false;
+    QTest::newRow("other value: waits for OK") << QByteArray("yes") << true << false << false;
+}
+
+void TestQdupdate::unattended()
+{
+    QFETCH(QByteArray, setting);
+    QFETCH(bool, newFileThere);
+    QFETCH(bool, closes);
+    QFETCH(bool, restarts);
+
+    const QString program = path("qdmx"), newFile = path("download.qde");
+    writeFile(program, "old");
+    QVERIFY(QFile::setPermissions(program, OldPermissions));
+    if (newFileThere)
+        writeFile(newFile, m_program);
+    qputenv("QDUPDATE_UNATTENDED", setting);
+    const bool unattended = qdupdate::TfmUpdate::ConfiguredUnattended();
+    qunsetenv("QDUPDATE_UNATTENDED");
+
+    qdupdate::TfmUpdate window({"qdupdate", newFile, program, Message, "a b"}, m_keys.filePath("absent.pem"), 0);
+    window.SetUnattended(unattended);
+    window.show();
+    auto *ok = window.findChild<QPushButton *>("BitBtn1");
+    QTRY_VERIFY(ok->isEnabled());
+    if (closes)
+        QTRY_VERIFY(!window.isVisible());
+    else
+        QTest::qWait(100);
+    QCOMPARE(window.isVisible(), !closes);
+    QCOMPARE(readAll(program), newFileThere ? m_program : QByteArray("old"));
+    if (restarts)
+        QCOMPARE(waitForRecord(path("records")), (QStringList{QDir::currentPath(), program, "a b"}));
+    else
+        QVERIFY(QDir(path("records")).isEmpty());
 }
 
 // With a program but no message nothing is replaced, yet "OK" starts that program, bare; a name

@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QEventLoop>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -34,6 +35,18 @@ QStringList readLines(const QString &path)
     QStringList lines;
     qdutil::LoadListFromFile(path, lines);
     return lines;
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
 void saveWindowPicture(QWidget &window, const QString &dir, const QString &name)

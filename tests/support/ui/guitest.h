@@ -1,6 +1,7 @@
-// Small helpers of the GUI tests: typing into a widget as a user does, reading a local text file.
+// Small helpers of the GUI tests: typing into a widget as a user does, reading and writing local files.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +15,10 @@ void typeText(QWidget *widget, const QString &text);
 
 // The lines of a text file (none when it cannot be read).
 QStringList readLines(const QString &path);
+
+// A whole file's bytes (none when it cannot be read), and a file written with exactly these bytes.
+QByteArray readBytes(const QString &path);
+bool writeBytes(const QString &path, const QByteArray &bytes);
 
 // Shows the window, lets it settle and saves a picture of it as DIR/NAME.png, then hides it (the
 // picture programs that look at the windows as a user does).
