@@ -4,10 +4,13 @@
 //                 --password admin [--shots DIR]
 //
 // With --shots it saves pictures of the screen in DIR (the queue status, the schedule dialog, the
-// catalogue dialog, the maintenance job window) and ends; otherwise the queue status stays until
-// it is closed.
+// catalogue dialog, the maintenance job window, the export and import windows) and ends; otherwise
+// the queue status stays until it is closed.
 #include "demologin.h"
 #include "dmdb.h"
+#include "tfmexphtml.h"
+#include "tfmexpxml.h"
+#include "tfmimpxml.h"
 #include "tfmmodpri.h"
 #include "tfmmodtipi.h"
 #include "tfmstatus.h"
@@ -55,5 +58,11 @@ int main(int argc, char *argv[])
     shoot(types, dir, QStringLiteral("3-types"));
     TfmToolProcess job(dm, QStringLiteral("MD5"));
     shoot(job, dir, QStringLiteral("4-job"));
+    TfmExpXML xml(dm);
+    shoot(xml, dir, QStringLiteral("5-export-xml"));
+    TfmExpHTML html(dm);
+    shoot(html, dir, QStringLiteral("6-export-html"));
+    TfmImpXML import(dm, QStringLiteral("qdhistory"));
+    shoot(import, dir, QStringLiteral("7-import"));
     return 0;
 }
