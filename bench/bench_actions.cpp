@@ -29,19 +29,6 @@ namespace {
 constexpr int Faxes = 1000;
 constexpr int Runs = 3;
 
-// Faxes received by admin, not seen, one a minute back from the newest.
-QString GenerateFaxes(bool postgres)
-{
-    const QString rows = QStringLiteral(
-        "insert into qdhistory (qdsto, qddate, qdtime, qduser, qdfuser, qdext, qdtype, qdhandled, qdstat, qdfaxnum, "
-        "qdqpag) select i, '2026-12-01', %1, 'admin', 'admin', 'Cliente ' || i, 'R', 'F', 'R', '051 ' || i, 1 ");
-    if (postgres)
-        return rows.arg(QStringLiteral("lpad((i / 60 % 24)::text, 2, '0') || ':' || lpad((i % 60)::text, 2, '0') || ':00'"))
-            + QStringLiteral("from generate_series(1, %1) as g(i)").arg(Faxes);
-    return QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) ").arg(Faxes)
-        + rows.arg(QStringLiteral("printf('%02d:%02d:00', i / 60 % 24, i % 60)")) + QStringLiteral("from n");
-}
-
 bool Unseen(const TestDatabase &fixture)
 {
     return fixture.exec({QStringLiteral("update qdhistory set qdhandled = 'F'")});
@@ -67,7 +54,7 @@ bool Run(const char *backend)
     qputenv("QDMX_TEST_BACKEND", backend);
     std::printf("== %s ==\n", backend);
     TestDatabase fixture(TestDatabase::Seed::Standard);
-    if (!fixture.isValid() || !fixture.exec({GenerateFaxes(fixture.isPostgres())})) {
+    if (!fixture.isValid() || !fixture.exec({ReceivedFaxesInsert(Faxes, fixture.isPostgres(), QStringLiteral("F"))})) {
         std::fprintf(stderr, "%s: %s\n", backend, qPrintable(fixture.error()));
         return false;
     }

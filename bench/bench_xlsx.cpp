@@ -35,20 +35,6 @@ namespace {
 constexpr int Faxes = 100000;
 constexpr int Runs = 3;
 
-// Faxes received by admin, one a minute back from the newest.
-QString GenerateFaxes(bool postgres)
-{
-    const QString rows = QStringLiteral(
-        "insert into qdhistory (qdsto, qddate, qdtime, qduser, qdfuser, qdext, qdtype, qdhandled, qdstat, qdtysend, "
-        "qdfaxnum, qdqpag) select i, '2026-12-01', %1, 'admin', 'admin', 'Cliente ' || i, 'R', 'T', 'R', 'F', "
-        "'051 ' || i, 1 ");
-    if (postgres)
-        return rows.arg(QStringLiteral("lpad((i / 60 % 24)::text, 2, '0') || ':' || lpad((i % 60)::text, 2, '0') || ':00'"))
-            + QStringLiteral("from generate_series(1, %1) as g(i)").arg(Faxes);
-    return QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) ").arg(Faxes)
-        + rows.arg(QStringLiteral("printf('%02d:%02d:00', i / 60 % 24, i % 60)")) + QStringLiteral("from n");
-}
-
 // The same cells as the window's workbook (the default columns), ready in memory.
 struct Prepared {
     std::vector<std::string> external, faxNumber;
@@ -123,7 +109,7 @@ bool Run(const char *backend)
     qputenv("QDMX_TEST_BACKEND", backend);
     std::printf("== %s ==\n", backend);
     TestDatabase fixture(TestDatabase::Seed::Standard);
-    if (!fixture.isValid() || !fixture.exec({GenerateFaxes(fixture.isPostgres())})) {
+    if (!fixture.isValid() || !fixture.exec({ReceivedFaxesInsert(Faxes, fixture.isPostgres(), QStringLiteral("T"))})) {
         std::fprintf(stderr, "%s: %s\n", backend, qPrintable(fixture.error()));
         return false;
     }
