@@ -1,6 +1,7 @@
 #include "demodata.h"
 
 #include "demodocs.h"
+#include "osname.h"
 #include "history.h"
 #include "spool.h"
 #include "tiffpages.h"
@@ -39,6 +40,21 @@ bool insertRows(Database &db, const char *table, const char *columns, const Rows
         }
     }
     return true;
+}
+
+// The systems as the clients name them (PRETTY_NAME of os-release), this machine's first, so a
+// client started here finds its own system and family.
+Rows workstationSystems()
+{
+    QStringList systems{QStringLiteral("Debian GNU/Linux 12 (bookworm)"), QStringLiteral("Ubuntu 24.04.1 LTS"),
+                      QStringLiteral("Fedora Linux 41 (Workstation Edition)")};
+    const QString here = qdutil::GetOsName();
+    if (!here.isEmpty() && !systems.contains(here))
+        systems.prepend(here);
+    Rows rows;
+    for (const QString &name : std::as_const(systems))
+        rows << QVariantList{name, QStringLiteral("Linux")};
+    return rows;
 }
 
 // The users and their departments; password = user name.
@@ -142,8 +158,7 @@ bool fillTables(Database &db, quint16 port, QString *error)
         && insertRows(db, "qdtydocu", "qdtype,qddesc,qdtytime",
                       {{s("ORDINI"), s("Ordini clienti"), s("BREVE")}, {s("FATTURE"), s("Fatture"), s("FISCALE")},
                        {s("CONTRATTI"), s("Contratti"), s("LUNGA")}, {s("VARIE"), s("Documenti vari"), s("")}}, error)
-        && insertRows(db, "qdwksos", "qdos,qdfamily",
-                      {{s("Linux"), s("Linux")}, {s("Windows 10"), s("Windows")}, {s("Windows 11"), s("Windows")}}, error)
+        && insertRows(db, "qdwksos", "qdos,qdfamily", workstationSystems(), error)
         && insertRows(db, "qdtycover", "qdtype", {{s("TIF")}, {s("XML")}, {s("EPS")}}, error);
 }
 

@@ -483,12 +483,15 @@ void TestStartup::clientUpdateAtStartUp_data()
     QTest::addColumn<int>("answer");           // -1: no question, 0: No, 1: Yes
     QTest::addColumn<bool>("updaterStarts");
     QTest::addColumn<Next>("next");
+    QTest::addColumn<bool>("fileOnServer");    // the package's file is in the server's spool
 
-    QTest::newRow("ordinary user: updated without a question") << "rossi" << "U" << -1 << true << Next::Quit;
-    QTest::newRow("administrator answers Yes") << "admin" << "U" << 1 << true << Next::Quit;
-    QTest::newRow("administrator answers No") << "admin" << "U" << 0 << false << Next::MainWindow;
-    QTest::newRow("the updater does not start") << "rossi" << "U" << -1 << false << Next::MainWindow;
-    QTest::newRow("package not distributed") << "rossi" << "N" << -1 << false << Next::MainWindow;
+    QTest::newRow("ordinary user: updated without a question") << "rossi" << "U" << -1 << true << Next::Quit << true;
+    QTest::newRow("administrator answers Yes") << "admin" << "U" << 1 << true << Next::Quit << true;
+    QTest::newRow("administrator answers No") << "admin" << "U" << 0 << false << Next::MainWindow << true;
+    QTest::newRow("the updater does not start") << "rossi" << "U" << -1 << false << Next::MainWindow << true;
+    QTest::newRow("package not distributed") << "rossi" << "N" << -1 << false << Next::MainWindow << true;
+    // The download fails: nothing is started, no temporary file is left, the client goes on.
+    QTest::newRow("package file missing on the server") << "rossi" << "U" << -1 << false << Next::MainWindow << false;
 }
 
 void TestStartup::clientUpdateAtStartUp()
@@ -498,11 +501,14 @@ void TestStartup::clientUpdateAtStartUp()
     QFETCH(int, answer);
     QFETCH(bool, updaterStarts);
     QFETCH(Next, next);
+    QFETCH(bool, fileOnServer);
 
     // Version 4.4.0 of "qdmx" for this workstation's system, its file in the server's spool.
     const QByteArray package = QByteArray("ELF new client ").repeated(3000);
     QVERIFY(QDir().mkpath(m_served.spool() + QStringLiteral("/packages")));
-    QVERIFY(writeBytes(m_served.spool() + QStringLiteral("/packages/pkg-test.bin"), package));
+    QFile::remove(m_served.spool() + QStringLiteral("/packages/pkg-test.bin"));
+    if (fileOnServer)
+        QVERIFY(writeBytes(m_served.spool() + QStringLiteral("/packages/pkg-test.bin"), package));
     QVERIFY(m_served.database().exec(
         {QStringLiteral("delete from qdwksfiles"),
          QStringLiteral("insert into qdwksfiles (qdfile, qdos, qdrelmaj, qdrelmin, qdrelfix, qdpath, qdautoupl, "
@@ -523,7 +529,7 @@ void TestStartup::clientUpdateAtStartUp()
     if (answer >= 0)
         m_ui->expectQuestion(QStringLiteral("Aggiorno alla versione 4.4.0 ?"), answer == 1);
     // The downloaded package, the executable it replaces, the message, the client's arguments.
-    if (answer != 0 && state == QLatin1String("U"))
+    if (answer != 0 && state == QLatin1String("U") && fileOnServer)
         m_ui->expectStartProgram(installed + QStringLiteral("/qdupdate"),
                                  QStringList{ScriptedUi::AnyArgument, installed + QStringLiteral("/qdmx"),
                                              QStringLiteral("Aggiornamento alla versione 4.4.0 effettuato")}
