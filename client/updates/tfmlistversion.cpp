@@ -192,10 +192,27 @@ void TfmListVersion::DeleteCurrent()
         return;
     if (m_dm.Ui().AskYesNo(this, QLatin1String(qdwidgets::DeleteCaption), QLatin1String(qdwidgets::DeleteQuestion))) {
         const PackageRow p = m_packages->Row(row);
-        if (!m_dm.Conn.DeleteClientPackage(p.file, p.os, p.major, p.minor, p.fix))
+        if (!m_dm.Conn.DeleteClientPackage(p.file, p.os, p.major, p.minor, p.fix)) {
             m_dm.ShowTransmissionError(this);
+        } else if (hasSignature(p) && !m_dm.Conn.DeleteClientPackage(p.file + QStringLiteral(".sig"), p.os, p.major,
+                                                                      p.minor, p.fix)) {
+            // The signature of a package goes with it.
+            m_dm.ShowTransmissionError(this);
+        }
     }
     LoadPackages(row);
+}
+
+bool TfmListVersion::hasSignature(const PackageRow &package) const
+{
+    const QString signature = package.file + QStringLiteral(".sig");
+    for (int i = 0; i < m_packages->rowCount(); ++i) {
+        const PackageRow &r = m_packages->Row(i);
+        if (r.file == signature && r.os == package.os && r.major == package.major && r.minor == package.minor
+            && r.fix == package.fix)
+            return true;
+    }
+    return false;
 }
 
 void TfmListVersion::InstallCurrent()

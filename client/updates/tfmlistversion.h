@@ -16,6 +16,7 @@ namespace qdwidgets { class RowGridView; }
 namespace qdupdates {
 
 class PackageListModel;
+struct PackageRow;
 
 class TfmListVersion : public qdadmin::TfmTableList
 {
@@ -51,6 +52,8 @@ private:
     QWidget *buildUsersTab();
     int currentRow() const;
     void sortByTitle(int column);
+    // True when the list holds the signature package ("<file>.sig") of the same system and version.
+    bool hasSignature(const PackageRow &package) const;
 
     TDmDB &m_dm;
     PackageListModel *m_packages = nullptr;

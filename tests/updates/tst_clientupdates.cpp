@@ -332,7 +332,8 @@ void TestClientUpdates::popupStates()
 
 void TestClientUpdates::deleteAsks()
 {
-    exec({packageRow("tdel", "1.0.0", "N")});
+    // A signed package: its signature goes with it.
+    exec({packageRow("tdel", "1.0.0", "N"), packageRow("tdel.sig", "1.0.0", "N")});
     auto dm = m_fixture.login(*m_ui, QStringLiteral("admin"));
     TfmListVersion window(*dm);
     window.show();
@@ -342,13 +343,14 @@ void TestClientUpdates::deleteAsks()
     QVERIFY(select(window, QStringLiteral("tdel")));
     m_ui->expectQuestion(QStringLiteral("Eliminare il record ?"), false, QStringLiteral("CANCELLAZIONE"));
     remove->click();
-    QCOMPARE(listed(window, QStringLiteral("tdel")).size(), 1);
+    QCOMPARE(listed(window, QStringLiteral("tdel")).size(), 2);   // the package and its signature
 
     QVERIFY(select(window, QStringLiteral("tdel")));
     m_ui->expectQuestion(QStringLiteral("Eliminare il record ?"), true, QStringLiteral("CANCELLAZIONE"));
     remove->click();
     QVERIFY(listed(window, QStringLiteral("tdel")).isEmpty());
-    QCOMPARE(stored(*dm, QStringLiteral("select count(*) from qdwksfiles where qdfile = 'tdel'")), QStringLiteral("0"));
+    QCOMPARE(stored(*dm, QStringLiteral("select count(*) from qdwksfiles where qdfile in ('tdel', 'tdel.sig')")),
+             QStringLiteral("0"));
 }
 
 void TestClientUpdates::install_data()
