@@ -121,6 +121,20 @@ bool IsBareFileName(const QString &name)
     return qdframing::isBareFileName(name);
 }
 
+QHash<QString, QString> DescriptorValues(const QString &text)
+{
+    QHash<QString, QString> values;
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        const QString name = line.left(eq).trimmed().toUpper();
+        if (eq > 0 && !name.isEmpty() && !values.contains(name))
+            values.insert(name, line.mid(eq + 1));
+    }
+    return values;
+}
+
 bool StartProgram(const QString &program, const QStringList &arguments)
 {
     if (program.isEmpty())

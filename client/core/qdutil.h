@@ -7,6 +7,7 @@
 #include "tempfiles.h"
 
 #include <QFileDevice>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -45,5 +46,10 @@ bool StartProgram(const QString &program, const QStringList &arguments);
 // True for a plain file name: not empty, not "." or "..", without "/" or "\". Names that come from
 // files or peers must be this before they are joined to a folder.
 bool IsBareFileName(const QString &name);
+
+// The values of a package descriptor's text (lines of name "=" value): by name, trimmed and in
+// upper case; the first line of a name counts. A value is the rest of its line as it stands (a
+// carriage return at its end taken off); lines without a name are skipped.
+QHash<QString, QString> DescriptorValues(const QString &text);
 
 } // namespace qdutil

@@ -1,5 +1,7 @@
 #include "serverpackagetext.h"
 
+#include "qdutil.h"
+
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringList>
@@ -14,32 +16,18 @@ ServerDescriptor ParseServerDescriptor(const QByteArray &text)
         QStringDecoder ansi("windows-1252");
         decoded = ansi.isValid() ? ansi.decode(text) : QString::fromLatin1(text);
     }
+    const QHash<QString, QString> values = qdutil::DescriptorValues(decoded);
     ServerDescriptor d;
-    bool seen[4] = {false, false, false, false};
-    const QString keys[4] = {QStringLiteral("FILE"), QStringLiteral("VERSION"), QStringLiteral("MD5"),
-                             QStringLiteral("DIR")};
-    QString *values[4] = {&d.file, &d.version, &d.md5, &d.dir};
-    for (QString line : decoded.split(QLatin1Char('\n'))) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq < 0)
-            continue;
-        const QString key = line.left(eq).trimmed();
-        for (int i = 0; i < 4; ++i) {
-            if (!seen[i] && key.compare(keys[i], Qt::CaseInsensitive) == 0) {
-                *values[i] = line.mid(eq + 1);
-                seen[i] = true;
-            }
-        }
-    }
+    d.file = values.value(QStringLiteral("FILE"));
+    d.version = values.value(QStringLiteral("VERSION"));
+    d.md5 = values.value(QStringLiteral("MD5"));
+    d.dir = values.value(QStringLiteral("DIR"));
     return d;
 }
 
 QString ServerPackagePath(const QString &descriptorPath, const QString &file)
 {
-    if (file.isEmpty() || file == QLatin1String(".") || file == QLatin1String("..")
-        || file.contains(QLatin1Char('/')) || file.contains(QLatin1Char('\\')))
+    if (!qdutil::IsBareFileName(file))
         return {};
     return QFileInfo(descriptorPath).absolutePath() + QLatin1Char('/') + file;
 }

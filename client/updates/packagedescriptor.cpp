@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 
 namespace qdupdates {
 
@@ -25,21 +24,13 @@ PackageDescriptor ParsePackageDescriptor(const QString &text, const QString &fol
 {
     PackageDescriptor d;
     d.text = text;
-    QHash<QString, QString> values;
-    for (const QString &line : text.split(QLatin1Char('\n'))) {
-        const qsizetype at = line.indexOf(QLatin1Char('='));
-        if (at <= 0)
-            continue;
-        const QString name = line.left(at).trimmed().toUpper();
-        if (!values.contains(name))
-            values.insert(name, line.mid(at + 1).trimmed());
-    }
+    const QHash<QString, QString> values = qdutil::DescriptorValues(text);
     d.major = versionNumber(values.value(QStringLiteral("RELMAJ")));
     d.minor = versionNumber(values.value(QStringLiteral("RELMIN")));
     d.fix = versionNumber(values.value(QStringLiteral("RELFIX")));
-    d.key = values.value(QStringLiteral("KEY"));
-    d.description = values.value(QStringLiteral("DESC"));
-    const QString file = values.value(QStringLiteral("FILENAME"));
+    d.key = values.value(QStringLiteral("KEY")).trimmed();
+    d.description = values.value(QStringLiteral("DESC")).trimmed();
+    const QString file = values.value(QStringLiteral("FILENAME")).trimmed();
     if (qint64(d.major) * 1000000 + qint64(d.minor) * 1000 + d.fix <= 0 || !qdutil::IsBareFileName(file))
         return d;
     const QFileInfo package(QDir(folder).filePath(file));
