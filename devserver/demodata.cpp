@@ -540,4 +540,24 @@ bool fillDemoData(Database &db, Spool &spool, quint16 serverPort, QString *error
     return fillPhonebook(db, &numbers, error) && fillHistory(db, spool, numbers, error);
 }
 
+bool fillFirstAdministrator(Database &db, quint16 serverPort, const QString &password, QString *error)
+{
+    const auto s = [](const char *t) { return QVariant(QString::fromUtf8(t)); };
+    Transaction t(db);
+    const bool filled = t.ok()
+        && insertRows(db, "qdusers", "qduser,qdpass,qdtype,qdgroup,qdname,qdvacatok,qddeldeny,qdmoddeny",
+                      {{s("PROPR"), s(""), s("U"), s(""), s("Proprietario del fax"), s("F"), s("F"), s("F")},
+                       {s("admin"), password, s("A"), s("AMM"), s("Amministratore di sistema"), s("F"), s("F"),
+                        s("F")}},
+                      error)
+        && insertRows(db, "qdgroups", "qdgroup,qddesc,qdrule", {{s("AMM"), s("Amministrazione"), s("qdmx")}},
+                      error)
+        && insertRows(db, "qdrulehead", "qdrule,qddesc", {{s("qdmx"), s("Regola standard")}}, error)
+        && insertRows(db, "qdparam", "qdserver,qdport", {{s("127.0.0.1"), int(serverPort)}}, error)
+        && t.commit();
+    if (!filled && error->isEmpty())
+        *error = db.lastError();
+    return filled;
+}
+
 } // namespace qdserver

@@ -16,4 +16,9 @@ class Spool;
 
 bool fillDemoData(Database &db, Spool &spool, quint16 serverPort, QString *error);
 
+// A new installation: the administrator "admin" with the given password in the department AMM
+// under the standard rule "qdmx", and the server's address; everything else is made from the
+// client. Filled only into a database without users.
+bool fillFirstAdministrator(Database &db, quint16 serverPort, const QString &password, QString *error);
+
 } // namespace qdserver

@@ -95,6 +95,12 @@ bool parseOptions(const QStringList &args, Options &out, QString *error, bool *h
                                    QStringLiteral("Create the database schema when it is absent."));
     const QCommandLineOption oDemo(QStringLiteral("demo-data"),
                                    QStringLiteral("Fill the demo data when the database has no users."));
+    const QCommandLineOption oAdmin(QStringLiteral("admin-password-file"),
+                                    QStringLiteral("When the database has no users, create the administrator "
+                                                   "\"admin\" (department AMM) with the password on the first "
+                                                   "line of FILE; the rest of the installation is then made "
+                                                   "from the client's administration windows."),
+                                    QStringLiteral("FILE"));
     const QCommandLineOption oDelay(QStringLiteral("line-delay"),
                                     QStringLiteral("Milliseconds per step of the simulated line (default 3000)."),
                                     QStringLiteral("MS"), QStringLiteral("3000"));
@@ -111,7 +117,7 @@ bool parseOptions(const QStringList &args, Options &out, QString *error, bool *h
     const QCommandLineOption oMax(QStringLiteral("max-upload"),
                                   QStringLiteral("Largest accepted \"store\" in bytes (default 268435456)."),
                                   QStringLiteral("BYTES"), QStringLiteral("268435456"));
-    p.addOptions({oHelp, oListen, oPort, oDb, oSpool, oName, oRev, oMod, oInit, oDemo, oDelay, oEvery,
+    p.addOptions({oHelp, oListen, oPort, oDb, oSpool, oName, oRev, oMod, oInit, oDemo, oAdmin, oDelay, oEvery,
                   oInUser, oInject, oMax});
     // The limits: one option each, name, range and help side by side.
     Limits l = out.limits;
@@ -204,6 +210,7 @@ bool parseOptions(const QStringList &args, Options &out, QString *error, bool *h
     }
     o.initSchema = p.isSet(oInit);
     o.demoData = p.isSet(oDemo);
+    o.adminPasswordFile = p.value(oAdmin);
     if (!toInt(p.value(oDelay), 0, 3600000, n)) {
         *error = QStringLiteral("bad --line-delay: ") + p.value(oDelay);
         return false;

@@ -23,6 +23,7 @@ struct Options {
     QStringList modules = defaultModules();
     bool initSchema = false;          // create the schema when absent
     bool demoData = false;            // fill the demo data when the database has no users
+    QString adminPasswordFile;        // not empty: a database without users gets the administrator "admin"
     int lineDelayMs = 3000;           // simulated line: each step (Q->T, T->S/F) takes this long
     int inboundEverySeconds = 0;      // > 0: a received fax arrives this often
     QString inboundUser;              // owner of periodic received faxes (empty: rotate over users)

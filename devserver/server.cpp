@@ -22,6 +22,22 @@
 
 namespace qdserver {
 
+namespace {
+
+// The first line of a file without its line end; empty when the file cannot be read.
+QString readFirstLine(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    QString line = QString::fromUtf8(f.readLine());
+    while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
+        line.chop(1);
+    return line;
+}
+
+} // namespace
+
 Server::Server(const Options &options, QObject *parent)
     : QObject(parent), m_options(options), m_spool(options.spool)
 {
@@ -82,6 +98,16 @@ bool Server::start(QString *error)
     if (m_options.demoData && !m_db.hasUsers()) {
         if (!fillDemoData(m_db, m_spool, port(), error)) {
             *error = QStringLiteral("demo data: ") + *error;
+            return false;
+        }
+    } else if (!m_options.adminPasswordFile.isEmpty() && !m_db.hasUsers()) {
+        const QString password = readFirstLine(m_options.adminPasswordFile);
+        if (password.isEmpty()) {
+            *error = QStringLiteral("no password on the first line of ") + m_options.adminPasswordFile;
+            return false;
+        }
+        if (!fillFirstAdministrator(m_db, port(), password, error)) {
+            *error = QStringLiteral("first administrator: ") + *error;
             return false;
         }
     }

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace faxprint {
 
@@ -36,6 +37,24 @@ QString ReadIniValue(const QString &file, const QString &section, const QString 
         return value;
     }
     return fallback;
+}
+
+bool SeedPrinterSettings()
+{
+    const QString own = PrinterSettingsFile();
+    if (QFileInfo::exists(own))
+        return true;
+    QString dirs = qEnvironmentVariable("XDG_CONFIG_DIRS");
+    if (dirs.isEmpty())
+        dirs = QStringLiteral("/etc/xdg");
+    for (const QString &dir : dirs.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        const QString installed = dir + QStringLiteral("/qdmx/NEDPRINT.INI");
+        if (!QDir::isAbsolutePath(dir) || !QFileInfo(installed).isFile())
+            continue;
+        return QDir().mkpath(QFileInfo(own).absolutePath()) && QFile::copy(installed, own)
+            && QFile::setPermissions(own, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    return true;
 }
 
 FaxPrintOptions ReadFaxPrintOptions(const QString &file)

@@ -22,6 +22,11 @@ QString PrinterSettingsFile();
 QString ReadIniValue(const QString &file, const QString &section, const QString &key,
                      const QString &fallback = QString());
 
+// A user without a settings file of his own starts from the installation's: the first
+// qdmx/NEDPRINT.INI of ${XDG_CONFIG_DIRS:-/etc/xdg} is copied to PrinterSettingsFile() (owner-only).
+// A file the user has is never touched. False only when a copy was due and failed.
+bool SeedPrinterSettings();
+
 FaxPrintOptions ReadFaxPrintOptions(const QString &file = PrinterSettingsFile());
 
 } // namespace faxprint

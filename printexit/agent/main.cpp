@@ -85,6 +85,9 @@ int main(int argc, char **argv)
     if (agent && !file.isEmpty())
         return Usage("--agent takes no document");
 
+    if (!faxprint::SeedPrinterSettings())
+        std::fprintf(stderr, "qdmx-faxprint: cannot copy the installation's printer settings to %s\n",
+                     faxprint::PrinterSettingsFile().toLocal8Bit().constData());
     const bool windows = faxprint::SessionHasDisplay();
     std::unique_ptr<QCoreApplication> app;
     if (windows)

@@ -257,6 +257,32 @@ private slots:
         QCOMPARE(o.resolution, resolution);
     }
 
+    // A user without a settings file starts from the installation's (the first of the
+    // configuration folders that has one); his own file, once there, is never replaced.
+    void seededSettings()
+    {
+        const QByteArray home = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", Path("newuser").toLocal8Bit());
+        qputenv("XDG_CONFIG_DIRS", (Path("nowhere") + ":relative:" + Path("etc1") + ":" + Path("etc2")).toLocal8Bit());
+        const auto write = [](const QString &file, const QByteArray &text) {
+            QDir().mkpath(QFileInfo(file).absolutePath());
+            QFile f(file);
+            return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text) == text.size();
+        };
+        QVERIFY(write(Path("etc1/qdmx/NEDPRINT.INI"), "[Options]\nApplication=/usr/bin/qdmx\n"));
+        QVERIFY(write(Path("etc2/qdmx/NEDPRINT.INI"), "[Options]\nApplication=other\n"));
+        QVERIFY(SeedPrinterSettings());
+        const QString own = PrinterSettingsFile();
+        QCOMPARE(own, Path("newuser/qdmx/NEDPRINT.INI"));
+        QCOMPARE(ReadIniValue(own, "Options", "Application"), QString("/usr/bin/qdmx"));
+        QCOMPARE(QFile::permissions(own) & 0x0077, QFileDevice::Permissions());
+        QVERIFY(write(own, "[Options]\nApplication=mine\n"));
+        QVERIFY(SeedPrinterSettings());
+        QCOMPARE(ReadIniValue(own, "Options", "Application"), QString("mine"));
+        qputenv("XDG_CONFIG_HOME", home);
+        qunsetenv("XDG_CONFIG_DIRS");
+    }
+
     // The failure window: the library's caption and text, the reason, placed at (50, 50) by the
     // library's dialog procedure and closed by OK.
     void failureWindow()
