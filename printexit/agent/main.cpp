@@ -20,7 +20,7 @@ namespace {
 
 const char kHelp[] =
     "Usage: qdmx-faxprint [--agent] [--spool DIR]\n"
-    "       qdmx-faxprint FILE\n"
+    "  or:  qdmx-faxprint FILE\n"
     "\n"
     "Prints PDF or PostScript documents to fax: Ghostscript rasterises each page (1-bit at\n"
     "204x196 dpi on a 1728-pixel fax line, or 24-bit colour), the exit library libexit32 writes\n"

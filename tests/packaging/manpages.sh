@@ -38,7 +38,7 @@ while [ $# -ge 3 ]; do
     if grep -qF "$build" "$work/page"; then
         fail "$name: the page shows the build path $build"
     fi
-    if ! grep -q "^$name \\\\- " "$work/page"; then
+    if ! grep -q "^$name - " "$work/page"; then
         fail "$name: the NAME section does not start with the bare program name"
     fi
 
