@@ -21,6 +21,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qdmx-cli"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QDMX_VERSION));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -29,9 +30,14 @@ int main(int argc, char *argv[])
         "Special forms: 'store FILE' uploads FILE; 'retrieve COMMAND OUTFILE' downloads the file\n"
         "that COMMAND announces (COMMAND may contain blanks: the last word is OUTFILE).\n"
         "The password comes from --password-file, else from $QDMX_PASSWORD, else from a prompt.\n"
+        "\n"
         "Exit status: 0 all accepted, 1 a command refused, 2 usage error, 3 cannot connect, login\n"
-        "refused or connection broken, 4 no reply within --timeout."));
-    parser.addHelpOption();
+        "refused or connection broken, 4 no reply within --timeout.\n"
+        "\n"
+        "Environment:\n"
+        "  QDMX_PASSWORD  the password when --password-file is not given"));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("Commands to send, in order."),
                                  QStringLiteral("[command...]"));
     const QCommandLineOption host({QStringLiteral("H"), QStringLiteral("host")},
@@ -54,9 +60,24 @@ int main(int argc, char *argv[])
                                        QStringLiteral("Go on after a refused command."));
     const QCommandLineOption echo(QStringLiteral("echo"), QStringLiteral("Print each command before its reply."));
     parser.addOptions({host, port, user, passwordFile, timeout, keepGoing, echo});
-    parser.process(app);
-
     QTextStream err(stderr);
+    // Not QCommandLineParser::process(): its help names the program by the path it was started
+    // with, and it ends a bad command line with status 1, the status of a refused command.
+    if (!parser.parse(app.arguments())) {
+        err << "qdmx-cli: " << parser.errorText() << " (see --help)\n";
+        return 2;
+    }
+    if (parser.isSet(help)) {
+        QString text = parser.helpText();
+        text.replace(QStringLiteral("Usage: ") + app.arguments().constFirst(), QStringLiteral("Usage: qdmx-cli"));
+        QTextStream(stdout) << text;
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        QTextStream(stdout) << "qdmx-cli " << QDMX_VERSION << '\n';
+        return 0;
+    }
+
     bool portOk = false;
     const int portValue = parser.value(port).toInt(&portOk);
     bool timeoutOk = false;

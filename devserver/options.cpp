@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 
 #include <memory>
 #include <vector>
@@ -39,7 +40,15 @@ const char *const Description =
     "ospite (may only send and consult).\n"
     "\n"
     "Database: sqlite:/path/file.db or postgres://user[:password]@host[:port]/dbname\n"
-    "(a password is better given in the PGPASSWORD environment variable).";
+    "(a password is better given in the PGPASSWORD environment variable).\n"
+    "\n"
+    "Signals: SIGINT and SIGTERM end the server; it closes its connections and the database.\n"
+    "\n"
+    "Exit status: 0 ended by a signal (--inject-inbound: the fax was inserted), 1 the server\n"
+    "could not start (database, spool directory, address in use), 2 bad options.\n"
+    "\n"
+    "Environment:\n"
+    "  PGPASSWORD  the PostgreSQL password when the --db URL has none";
 
 struct LimitOption {
     const char *name;
@@ -68,6 +77,7 @@ bool parseOptions(const QStringList &args, Options &out, QString *error, bool *h
     p.setApplicationDescription(QString::fromLatin1(Description));
     const QCommandLineOption oHelp({QStringLiteral("h"), QStringLiteral("help")},
                                    QStringLiteral("Show this help."));
+    const QCommandLineOption oVersion(QStringLiteral("version"), QStringLiteral("Show the version."));
     const QCommandLineOption oListen(QStringLiteral("listen"),
                                      QStringLiteral("Address to listen on (default 127.0.0.1)."),
                                      QStringLiteral("ADDR"), QStringLiteral("127.0.0.1"));
@@ -117,7 +127,7 @@ bool parseOptions(const QStringList &args, Options &out, QString *error, bool *h
     const QCommandLineOption oMax(QStringLiteral("max-upload"),
                                   QStringLiteral("Largest accepted \"store\" in bytes (default 268435456)."),
                                   QStringLiteral("BYTES"), QStringLiteral("268435456"));
-    p.addOptions({oHelp, oListen, oPort, oDb, oSpool, oName, oRev, oMod, oInit, oDemo, oAdmin, oDelay, oEvery,
+    p.addOptions({oHelp, oVersion, oListen, oPort, oDb, oSpool, oName, oRev, oMod, oInit, oDemo, oAdmin, oDelay, oEvery,
                   oInUser, oInject, oMax});
     // The limits: one option each, name, range and help side by side.
     Limits l = out.limits;
@@ -160,7 +170,13 @@ bool parseOptions(const QStringList &args, Options &out, QString *error, bool *h
     }
     if (p.isSet(oHelp)) {
         *help = true;
-        *error = p.helpText();
+        // The program by its name, not by the path it was started with.
+        *error = p.helpText().replace(QStringLiteral("Usage: ") + args.value(0), QStringLiteral("Usage: qdmx-devserver"));
+        return false;
+    }
+    if (p.isSet(oVersion)) {
+        *help = true;
+        *error = QStringLiteral("qdmx-devserver %1").arg(QCoreApplication::applicationVersion());
         return false;
     }
     if (!p.positionalArguments().isEmpty()) {

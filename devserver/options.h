@@ -38,7 +38,7 @@ struct Options {
 };
 
 // Parses the program's arguments (args[0] is the program). Returns false with *error set on a bad
-// option; *help is set when --help was asked and then the text is in *error.
+// option; *help is set when --help or --version was asked and then the text is in *error.
 bool parseOptions(const QStringList &args, Options &out, QString *error, bool *help);
 
 } // namespace qdserver

@@ -20,26 +20,42 @@ namespace {
 
 const char kHelp[] =
     "Usage: qdmx-faxprint [--agent] [--spool DIR]\n"
-    "       qdmx-faxprint FILE\n"
+    "  or:  qdmx-faxprint FILE\n"
     "\n"
     "Prints PDF or PostScript documents to fax: Ghostscript rasterises each page (1-bit at\n"
     "204x196 dpi on a 1728-pixel fax line, or 24-bit colour), the exit library libexit32 writes\n"
     "the pages into a TIFF and starts the application configured in NEDPRINT.INI (the QDMX client\n"
     "with its option -p).\n"
-    "\n"
-    "  FILE          print this one document and exit (status 0 when printed)\n"
-    "  --agent       (also without arguments) the agent of the user's session: prints the jobs\n"
-    "                of the \"QDMX-Fax\" printer held in the user's spool folder, then each new one\n"
-    "  --spool DIR   the spool root (default $QDMX_FAXPRINT_SPOOL, else /var/spool/qdmx-faxprint)\n"
-    "  --help        this text\n"
-    "\n"
-    "Settings in ${XDG_CONFIG_HOME:-~/.config}/qdmx/NEDPRINT.INI, section [Options]:\n"
-    "  Colour=1        colour pages (24-bit RGB) instead of black and white fax pages\n"
-    "  Resolution=200  dots per inch of colour pages\n"
     "Messages go to windows when the session has a display, else to standard error.\n"
     "\n"
-    "Exit status: 0 done (FILE: printed), 1 FILE not printed, 2 the spool folder is refused (not\n"
-    "the user's, or a symbolic link), 3 another agent of the user runs, 64 bad arguments.\n";
+    "Options:\n"
+    "  FILE           print this one document and exit (status 0 when printed)\n"
+    "  --agent        (also without arguments) the agent of the user's session: prints the jobs\n"
+    "                 of the \"QDMX-Fax\" printer held in the user's spool folder, then each new one\n"
+    "  --spool DIR    the spool root (default $QDMX_FAXPRINT_SPOOL, else /var/spool/qdmx-faxprint)\n"
+    "  -h, --help     display this help and exit\n"
+    "  --version      output version information and exit\n"
+    "\n"
+    "Exit status:\n"
+    "  0   done (FILE: printed)\n"
+    "  1   FILE not printed\n"
+    "  2   the spool folder is refused (not the user's, or a symbolic link)\n"
+    "  3   another agent of the user runs\n"
+    "  64  bad arguments\n"
+    "\n"
+    "Environment:\n"
+    "  QDMX_FAXPRINT_SPOOL  the spool root when --spool is not given\n"
+    "  XDG_CONFIG_HOME      the folder of qdmx/NEDPRINT.INI (default ~/.config)\n"
+    "  XDG_CACHE_HOME       the folder of qdmx/NEDIP.TIF, the fax pages (default ~/.cache)\n"
+    "  QDMX_GHOSTSCRIPT     the Ghostscript program (default gs)\n"
+    "\n"
+    "Files:\n"
+    "  ${XDG_CONFIG_HOME:-~/.config}/qdmx/NEDPRINT.INI\n"
+    "                      settings, section [Options]: Colour=1 makes colour pages (24-bit\n"
+    "                      RGB) instead of black and white fax pages; Resolution=200 gives\n"
+    "                      their dots per inch\n"
+    "  /var/spool/qdmx-faxprint/USER\n"
+    "                      the user's jobs of the \"QDMX-Fax\" printer\n";
 
 std::atomic<bool> g_cancel{false};
 int g_signalPipe[2] = {-1, -1};
@@ -67,6 +83,9 @@ int main(int argc, char **argv)
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
             std::fputs(kHelp, stdout);
+            return 0;
+        } else if (arg == QLatin1String("--version")) {
+            std::printf("qdmx-faxprint %s\n", QDMX_VERSION);
             return 0;
         } else if (arg == QLatin1String("--agent")) {
             agent = true;
