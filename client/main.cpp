@@ -7,6 +7,7 @@
 #include "tfmsendfax.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QProcessEnvironment>
 
 #include <cstdio>
@@ -84,6 +85,10 @@ void setUpApplication()
     QApplication::setApplicationName(QStringLiteral("qdmx"));
     QApplication::setApplicationDisplayName(Title);
     QApplication::setApplicationVersion(QStringLiteral(QDMX_VERSION));
+    // The desktop entry's name lets Wayland desktops and task bars match the windows to the
+    // entry and its icon; the window icon is the same picture for the others.
+    QGuiApplication::setDesktopFileName(QStringLiteral("qdmx"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/qdmx/qdmx.svg")));
 }
 
 } // namespace
