@@ -1,0 +1,15 @@
+// vCard files of the personal address book.
+#include "outlookconnect.h"
+
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const qdcore::VCardReadResult result =
+        qdcore::TOutlookConnect::ReadVCards(QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size)), 50);
+    for (const qdcore::TOutlookContact &contact : result.contacts) {
+        contact.DisplayName();
+        contact.Numbers();
+    }
+    return 0;
+}
