@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const QString &key : {S::KeyUser, S::KeyPassword, S::KeyPasscript, S::KeyKeepPassword, S::KeyOdbcCount,
                                S::KeyTts, S::KeyVCard, S::OdbcNameKey(1), S::FieldKey(1, 1)})
         settings.Value(key);
-    qdcore::TOutlookConnect::FileFromSettings(settings, QString::fromStdString(fuzzscratch::folder().path()));
+    TOutlookConnect::FileFromSettings(settings, QString::fromStdString(fuzzscratch::folder().path()));
     settings.SetValue(S::KeyUser, QStringLiteral("mario"));
     settings.SetValue(QStringLiteral("nuova"), QStringLiteral("valore"));
     return 0;

@@ -5,9 +5,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const qdcore::VCardReadResult result =
-        qdcore::TOutlookConnect::ReadVCards(QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size)), 50);
-    for (const qdcore::TOutlookContact &contact : result.contacts) {
+    const VCardReadResult result =
+        TOutlookConnect::ReadVCards(QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size)), 50);
+    for (const TOutlookContact &contact : result.contacts) {
         contact.DisplayName();
         contact.Numbers();
     }

@@ -9,6 +9,7 @@
 #include "history.h"
 #include "localsettings.h"
 #include "testtiff.h"
+#include "../devserver/tiffpages.h"
 #include "userconfig.h"
 
 #include <QDir>
