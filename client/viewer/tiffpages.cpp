@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -273,6 +274,12 @@ void readResolution(TIFF *tif, double *dpiX, double *dpiY)
         x *= 2.54f;
         y *= 2.54f;
     }
+    // A resolution beyond what an image can hold (dots per meter in an int) is no resolution.
+    constexpr double MaxDotsPerInch = std::numeric_limits<int>::max() * 0.0254;
+    if (!(x < MaxDotsPerInch))
+        x = 0;
+    if (!(y < MaxDotsPerInch))
+        y = 0;
     if (dpiX)
         *dpiX = x;
     if (dpiY)
