@@ -1,6 +1,7 @@
 #include "tiffpages.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <tiffio.h>
 
@@ -209,6 +210,9 @@ bool readEncodedPages(const QString &path, std::vector<EncodedPage> &pages)
     TiffPtr in = openTiff(path, "r");
     if (!in)
         return false;
+    // A strip is part of the file: a byte count beyond the file's size is a damaged file, never an
+    // allocation of that size.
+    const qint64 fileSize = QFileInfo(path).size();
     do {
         TIFF *t = in.get();
         uint16_t compression = 0, bps = 0, fillOrder = FILLORDER_MSB2LSB, photometric = 0;
@@ -236,7 +240,7 @@ bool readEncodedPages(const QString &path, std::vector<EncodedPage> &pages)
             page.yres *= 2.54f;
         }
         const tmsize_t size = TIFFRawStripSize(t, 0);
-        if (size <= 0)
+        if (size <= 0 || qint64(size) > fileSize)
             return false;
         page.g4.resize(size_t(size));
         if (TIFFReadRawStrip(t, 0, page.g4.data(), size) != size)
