@@ -176,7 +176,8 @@ TiffInfo tiffInfo(const QString &path)
     TIFFGetField(t.get(), TIFFTAG_XRESOLUTION, &xr);
     info.width = int(w);
     info.length = int(h);
-    info.xres = int(xr + 0.5f);
+    // A resolution no int can hold is damage: unknown, like a missing one.
+    info.xres = xr > 0 && xr < 1e9f ? int(xr + 0.5f) : 0;
     info.pages = countPages(t.get());
     return info;
 }
