@@ -176,7 +176,7 @@ TiffInfo tiffInfo(const QString &path)
     TIFFGetField(t.get(), TIFFTAG_XRESOLUTION, &xr);
     info.width = int(w);
     info.length = int(h);
-    // A resolution no int can hold is damage: unknown, like a missing one.
+    // A billion dots per inch or more (up to what no int holds) is damage: unknown, like none.
     info.xres = xr > 0 && xr < 1e9f ? int(xr + 0.5f) : 0;
     info.pages = countPages(t.get());
     return info;
